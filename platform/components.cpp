@@ -1,0 +1,186 @@
+#include "platform/components.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace yy {
+
+Control::Control(const ControlSpec& spec)
+    : spec_(spec),
+      name_(spec.name),
+      kind_(spec.kind),
+      left_(spec.place.left),
+      top_(spec.place.top),
+      width_(spec.place.width),
+      height_(spec.place.height) {}
+
+void Control::setTop(int top) {
+    if (top == top_) return;
+    top_ = top;
+    geometryChanged();
+}
+
+TransLabel::TransLabel(const ControlSpec& spec)
+    : Control(spec), text_(spec.text), colour_(spec.colour) {}
+
+void TransLabel::setText(const Text& text) {
+    text_ = text;
+    repaint();
+}
+
+void TransLabel::setColour(Colour colour) {
+    colour_ = colour;
+    repaint();
+}
+
+EditBox::EditBox(const ControlSpec& spec) : Control(spec), text_(spec.text) {}
+
+void EditBox::setText(const Text& text) {
+    text_ = text;
+    textChanged();
+}
+
+bool EditBox::acceptsCharacter(char c) const {
+    if (!integerInput()) return true;
+    return (c >= '0' && c <= '9') || c == '-';
+}
+
+bool EditBox::acceptsInsertion(const Text& current, const Text& typed) const {
+    for (char c : typed)
+        if (!acceptsCharacter(c)) return false;
+    return maxLength() <= 0 || current.size() + typed.size() <= std::size_t(maxLength());
+}
+
+// The decimal form of the text's value as a 32-bit integer: an optional
+// minus, then digits; anything after them is ignored. Clamped to the 32-bit
+// range, leading zeros dropped, and 0 gives the empty text.
+Text EditBox::normalisedInteger(const Text& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > (1LL << 32)) value = 1LL << 32;  // saturate; clamped below
+    }
+    if (negative) value = -value;
+    value = std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max());
+    if (value == 0) return {};
+    return std::to_string(value);
+}
+
+void EditBox::focusLost() {
+    if (!integerInput()) return;
+    Text normal = normalisedInteger(text_);
+    if (normal != text_) setText(normal);
+}
+
+SuperBar::SuperBar(const ControlSpec& spec)
+    : Control(spec), minimum_(spec.minimum), maximum_(spec.maximum), position_(spec.position) {
+    if (maximum_ <= minimum_) maximum_ = minimum_ + 1;
+    position_ = std::clamp(position_, minimum_, maximum_);
+}
+
+void SuperBar::setMaximum(int maximum) {
+    if (maximum <= minimum_ || maximum == maximum_) return;
+    maximum_ = maximum;
+    barChanged();
+    setPosition(position_);
+}
+
+void SuperBar::setMinimum(int minimum) {
+    if (minimum >= maximum_ || minimum == minimum_) return;
+    minimum_ = minimum;
+    barChanged();
+    setPosition(position_);
+}
+
+void SuperBar::setPosition(int position) {
+    int clamped = std::clamp(position, minimum_, maximum_);
+    if (clamped == position_) return;
+    position_ = clamped;
+    barChanged();
+    if (onPositionChanged) onPositionChanged();
+}
+
+ListView::ListView(const ControlSpec& spec)
+    : Control(spec),
+      textColour_(spec.textColour),
+      textBackground_(spec.textBackground),
+      background_(spec.background) {}
+
+int ListView::appendRow(const Text& title) {
+    rows_.push_back(title);
+    int index = int(rows_.size()) - 1;
+    rowsInserted(index, 1);
+    return index;
+}
+
+void ListView::removeRow(int index) {
+    if (index < 0 || index >= rowCount()) return;
+    rows_.erase(rows_.begin() + index);
+    if (selection_ == index)
+        selection_ = -1;
+    else if (selection_ > index)
+        --selection_;
+    rowRemoved(index);
+}
+
+Text ListView::rowTitle(int index) const {
+    if (index < 0 || index >= rowCount()) return {};
+    return rows_[std::size_t(index)];
+}
+
+void ListView::setSelection(int index) {
+    if (index < -1) index = -1;
+    if (index >= rowCount()) return;
+    if (index == selection_) return;
+    selection_ = index;
+    selectionChanged();
+}
+
+void ListView::setTextColour(Colour c) {
+    textColour_ = c;
+    coloursChanged();
+}
+
+void ListView::setTextBackground(Colour c) {
+    textBackground_ = c;
+    coloursChanged();
+}
+
+void ListView::setBackground(Colour c) {
+    background_ = c;
+    coloursChanged();
+}
+
+void ListView::selectByUser(int row) {
+    setSelection(row < 0 || row >= rowCount() ? -1 : row);
+}
+
+void ListView::userLeftClick(int row) {
+    selectByUser(row);
+    if (onLeftClick) onLeftClick();
+}
+
+void ListView::userRightClick(int row) {
+    selectByUser(row);
+    if (onRightClick) onRightClick();
+}
+
+void Timer::setPeriod(int ms) {
+    if (ms < 0) ms = 0;
+    if (ms == period_) return;
+    period_ = ms;
+    if (ms == 0)
+        stopTicking();
+    else
+        startTicking(ms);
+}
+
+}  // namespace yy

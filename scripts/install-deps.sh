@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the player needs on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # desktop backend
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-noto-cjk fonts-wqy-zenhei
+  # audio: decoding and playing mp3, wav, wma and aac
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  # the system mixer
+  libasound2-dev alsa-utils
+  # the virtual display, screenshots and end-to-end input
+  xvfb xauth xdotool x11-utils imagemagick
+  # test media and sound checks
+  ffmpeg sox
+  # the login manager bus used for switching off, faked in tests
+  dbus dbus-daemon
+  # redrawing the pictures
+  python3 python3-pil python3-numpy
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+fi
