@@ -1,0 +1,449 @@
+// The ALSA mixer through real libasound, on control devices of our own: a
+// small external control plugin keeps its values in a file in a temporary
+// folder, and a generated configuration (ALSA_CONFIG_PATH) names the
+// devices. amixer, in another process, reads and changes the same values.
+// The machine's own mixer is never opened.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "mixer/alsa_mixer_api.h"
+#include "mixer/mixer_volume.h"
+
+namespace yy {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintptr_t kWindow = 0x77;
+
+// The user-interface thread's loop, cut down to what the mixer uses: it
+// polls the watched descriptors and runs the callbacks of readable ones.
+class PollLoop : public EventLoop {
+public:
+    WatchId watchReadable(int fd, std::function<void()> onReadable) override {
+        watches_[next_] = {fd, std::move(onReadable)};
+        return next_++;
+    }
+    void unwatch(WatchId id) override { watches_.erase(id); }
+    std::size_t watchCount() const { return watches_.size(); }
+
+    // Waits up to timeoutMs; true when some callback ran.
+    bool runOnce(int timeoutMs) {
+        std::vector<pollfd> fds;
+        std::vector<WatchId> ids;
+        for (const auto& [id, w] : watches_) {
+            fds.push_back({w.fd, POLLIN, 0});
+            ids.push_back(id);
+        }
+        if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
+        bool ran = false;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            auto it = watches_.find(ids[i]);
+            if (!fds[i].revents || it == watches_.end()) continue;
+            auto callback = it->second.onReadable;  // it may unwatch itself
+            callback();
+            ran = true;
+        }
+        return ran;
+    }
+    // Runs until nothing is readable any more.
+    void drain() {
+        for (int i = 0; i < 100 && runOnce(0); ++i) {
+        }
+    }
+
+private:
+    struct Watch {
+        int fd;
+        std::function<void()> onReadable;
+    };
+    std::map<WatchId, Watch> watches_;
+    WatchId next_ = 1;
+};
+
+struct ChannelView {
+    long raw = -1;
+    int percent = -1;
+    bool on = false;
+};
+
+class AlsaMixerTest : public ::testing::Test {
+protected:
+    static inline fs::path folder;
+
+    static void SetUpTestSuite() {
+        std::random_device rd;
+        folder = fs::temp_directory_path() / ("yy-alsa-mixer-" + std::to_string(rd()));
+        fs::create_directories(folder);
+        const fs::path config = folder / "asound.conf";
+        std::ofstream out(config);
+        auto state = [](const char* name) { return "\"" + (folder / name).string() + "\""; };
+        out << "ctl_type.yyfake { lib \"" << YY_FAKE_CTL_PLUGIN << "\" }\n"
+            << "ctl.yyfake { type yyfake file " << state("pcm") << " }\n"
+            << "ctl.yyfake87 { type yyfake file " << state("pcm87") << " max 87 }\n"
+            << "ctl.masterpcm { type yyfake file " << state("masterpcm")
+            << " names \"Master PCM\" }\n"
+            << "ctl.master { type yyfake file " << state("master")
+            << " names \"Headphone Master\" }\n"
+            << "ctl.other { type yyfake file " << state("other")
+            << " names \"Headphone Speaker\" }\n"
+            << "ctl.noswitch { type yyfake file " << state("noswitch") << " switches 0 }\n"
+            << "ctl.nocard { type hw card 31 }\n";
+        out.close();
+        // The whole of libasound's configuration: nothing of the machine's.
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    void SetUp() override {
+        // Every test starts from the same values.
+        for (const char* name : {"pcm", "pcm87", "masterpcm", "master", "other", "noswitch"})
+            fs::remove(folder / name);
+        writeState("pcm", "PCM 200 200 1 1\n");
+        writeState("pcm87", "PCM 10 10 1 1\n");
+    }
+
+    static void writeState(const char* name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+    }
+
+    static bool haveAmixer() { return std::string(YY_AMIXER).size() > 0; }
+
+    // Runs amixer on `device`; its standard output.
+    static std::string amixer(const std::string& device, const std::string& args) {
+        const std::string command =
+            std::string(YY_AMIXER) + " -D " + device + " " + args + " 2>&1";
+        std::string output;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buf[512];
+            while (fgets(buf, sizeof buf, p)) output += buf;
+            pclose(p);
+        }
+        return output;
+    }
+
+    // The two channels of a simple element as amixer shows them.
+    static std::vector<ChannelView> channels(const std::string& device, const std::string& elem) {
+        const std::string text = amixer(device, "sget " + elem);
+        static const std::regex line(
+            R"((Front Left|Front Right): Playback (\d+) \[(\d+)%\](?: \[(on|off)\])?)");
+        std::vector<ChannelView> out;
+        for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+            out.push_back({std::stol((*it)[2]), std::stoi((*it)[3]), (*it)[4] == "on"});
+        if (out.size() != 2) ADD_FAILURE() << "amixer said:\n" << text;
+        return out;
+    }
+
+    PollLoop loop;
+};
+
+
+TEST_F(AlsaMixerTest, OpensThePcmElementInTheProgramsUnits) {
+    AlsaMixerApi api(loop, "yyfake");
+    MixerVolume volume(api);
+    EXPECT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_TRUE(volume.isOpen(0));
+    EXPECT_EQ(volume.minVolume(), 0);
+    EXPECT_EQ(volume.maxVolume(), 65535);
+    EXPECT_EQ(volume.controlName(false), "PCM Playback Volume");
+    EXPECT_EQ(volume.controlName(true), "PCM Playback Switch");
+    EXPECT_NE(volume.controlId(false), volume.controlId(true));
+    EXPECT_EQ(volume.deviceCount(), 1u);
+    EXPECT_EQ(volume.deviceInfo().name, "YY Fake Card");
+
+    std::int32_t left = -1, right = -1;
+    EXPECT_TRUE(volume.getVolume(left, right));  // raw 200 of 255
+    EXPECT_EQ(left, AlsaMixerApi::fromElement(200, 0, 255));
+    EXPECT_EQ(right, left);
+    EXPECT_FALSE(volume.getMute());
+}
+
+struct ScaleCase {
+    const char* device;
+    long max;
+    std::int32_t value;
+    long raw;
+};
+
+class AlsaScaleTest : public AlsaMixerTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(AlsaScaleTest, SetVolumeLandsOnTheElementScaledAndReadsBack) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    const ScaleCase& c = GetParam();
+    AlsaMixerApi api(loop, c.device);
+    MixerVolume volume(api);
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+
+    EXPECT_TRUE(volume.setVolume(c.value, c.value));
+    const std::vector<ChannelView> seen = channels(c.device, "PCM");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].raw, c.raw);
+    EXPECT_EQ(seen[1].raw, c.raw);
+
+    std::int32_t left = -1, right = -1;
+    ASSERT_TRUE(volume.getVolume(left, right));
+    EXPECT_EQ(left, AlsaMixerApi::fromElement(c.raw, 0, c.max));
+    EXPECT_EQ(right, left);
+    const std::int32_t expected = std::clamp<std::int32_t>(c.value, 0, 65535);
+    EXPECT_LE(std::abs(left - expected), 65535 / (2 * c.max) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AlsaScaleTest,
+    ::testing::Values(ScaleCase{"yyfake", 255, 0, 0}, ScaleCase{"yyfake", 255, 257, 1},
+                      ScaleCase{"yyfake", 255, 32768, 128}, ScaleCase{"yyfake", 255, 65535, 255},
+                      ScaleCase{"yyfake", 255, 70000, 255}, ScaleCase{"yyfake", 255, -5, 0},
+                      ScaleCase{"yyfake87", 87, 32768, 44}, ScaleCase{"yyfake87", 87, 377, 1},
+                      ScaleCase{"yyfake87", 87, 376, 0}, ScaleCase{"yyfake87", 87, 70000, 87}),
+    [](const auto& info) {
+        const std::int32_t v = info.param.value;
+        return std::string(info.param.device) + "_" + (v < 0 ? "minus" : "") +
+               std::to_string(std::abs(v));
+    });
+
+// The volume slider sends 100 x its position (0..700) to both channels.
+TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    struct Seen {
+        int position;
+        long raw255;
+        int percent255;
+        long raw87;
+        int percent87;
+    };
+    for (const Seen& s : {Seen{0, 0, 0, 0, 0}, Seen{100, 39, 15, 13, 15},
+                          Seen{350, 136, 53, 46, 53}, Seen{700, 255, 100, 87, 100}}) {
+        for (const char* device : {"yyfake", "yyfake87"}) {
+            AlsaMixerApi api(loop, device);
+            MixerVolume volume(api);
+            ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+            EXPECT_TRUE(volume.setVolume(s.position * 100, s.position * 100));
+            const std::vector<ChannelView> seen = channels(device, "PCM");
+            ASSERT_EQ(seen.size(), 2u);
+            const bool wide = std::string(device) == "yyfake";
+            EXPECT_EQ(seen[0].raw, wide ? s.raw255 : s.raw87) << device << " " << s.position;
+            EXPECT_EQ(seen[0].percent, wide ? s.percent255 : s.percent87) << device << " " << s.position;
+            EXPECT_EQ(seen[1].raw, seen[0].raw);
+        }
+    }
+}
+
+TEST_F(AlsaMixerTest, ChannelsAreSetApart) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    AlsaMixerApi api(loop, "yyfake");
+    MixerVolume volume(api);
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_TRUE(volume.setVolume(65535, 0));
+    const std::vector<ChannelView> seen = channels("yyfake", "PCM");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].raw, 255);
+    EXPECT_EQ(seen[1].raw, 0);
+    std::int32_t left = -1, right = -1;
+    ASSERT_TRUE(volume.getVolume(left, right));
+    EXPECT_EQ(left, 65535);
+    EXPECT_EQ(right, 0);
+}
+
+TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    AlsaMixerApi api(loop, "yyfake");
+    MixerVolume volume(api);
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+
+    EXPECT_TRUE(volume.setMute(true));
+    EXPECT_TRUE(volume.getMute());
+    std::vector<ChannelView> seen = channels("yyfake", "PCM");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].on);
+    EXPECT_FALSE(seen[1].on);
+    EXPECT_EQ(seen[0].raw, 200);  // the volume is left alone
+
+    EXPECT_TRUE(volume.setMute(false));
+    EXPECT_FALSE(volume.getMute());
+    seen = channels("yyfake", "PCM");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].on);
+
+    // Muted elsewhere, seen here.
+    amixer("yyfake", "sset PCM mute");
+    EXPECT_TRUE(volume.getMute());
+}
+
+TEST_F(AlsaMixerTest, AChangeByAnotherProgramReachesTheHandlersOnTheLoop) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    AlsaMixerApi api(loop, "yyfake");
+    MixerVolume volume(api);
+    int controls = 0, lines = 0;
+    volume.setControlChangeHandler([&] { ++controls; });
+    volume.setLineChangeHandler([&] { ++lines; });
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_GT(loop.watchCount(), 0u);
+    loop.drain();
+    EXPECT_EQ(controls, 0);
+
+    // Both handles were opened with the window: one message from each.
+    amixer("yyfake", "sset PCM 50%");
+    for (int i = 0; i < 20 && controls < 2; ++i) loop.runOnce(500);
+    loop.drain();
+    EXPECT_EQ(controls, 2);
+    EXPECT_EQ(lines, 0);
+    std::int32_t left = -1, right = -1;
+    ASSERT_TRUE(volume.getVolume(left, right));
+    EXPECT_EQ(left, AlsaMixerApi::fromElement(128, 0, 255));
+
+    amixer("yyfake", "sset PCM mute");
+    for (int i = 0; i < 20 && controls < 4; ++i) loop.runOnce(500);
+    loop.drain();
+    EXPECT_EQ(controls, 4);
+    EXPECT_TRUE(volume.getMute());
+
+    // Unhooked: the events are still read, the handler is not called.
+    EXPECT_FALSE(volume.close(3));
+    amixer("yyfake", "sset PCM 10%");
+    EXPECT_TRUE(loop.runOnce(500));
+    loop.drain();
+    EXPECT_EQ(controls, 4);
+
+    // Closed: nothing is watched any more.
+    volume.close(0);
+    EXPECT_EQ(loop.watchCount(), 0u);
+}
+
+TEST_F(AlsaMixerTest, WithoutAWindowNothingIsWatched) {
+    AlsaMixerApi api(loop, "yyfake");
+    MixerVolume volume(api);
+    int controls = 0;
+    volume.setControlChangeHandler([&] { ++controls; });
+    ASSERT_EQ(volume.open(kWaveOutLine, 0), 0u);
+    EXPECT_EQ(loop.watchCount(), 0u);
+    EXPECT_TRUE(volume.setVolume(1000, 1000));
+    EXPECT_EQ(controls, 0);
+}
+
+struct Choice {
+    const char* device;
+    const char* base;
+};
+
+class AlsaChoiceTest : public AlsaMixerTest, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(AlsaChoiceTest, TheWaveOutLineIsPcmElseMasterElseTheFirstVolume) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    const Choice& c = GetParam();
+    AlsaMixerApi api(loop, c.device);
+    MixerVolume volume(api);
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_EQ(volume.controlName(false), std::string(c.base) + " Playback Volume");
+    EXPECT_EQ(volume.controlName(true), std::string(c.base) + " Playback Switch");
+
+    EXPECT_TRUE(volume.setVolume(65535, 65535));
+    EXPECT_TRUE(volume.setMute(true));
+    const std::vector<ChannelView> seen = channels(c.device, c.base);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].raw, 255);
+    EXPECT_FALSE(seen[0].on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AlsaChoiceTest,
+                         ::testing::Values(Choice{"yyfake", "PCM"}, Choice{"masterpcm", "PCM"},
+                                           Choice{"master", "Master"},
+                                           Choice{"other", "Headphone"}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+TEST_F(AlsaMixerTest, TheOtherElementsAreLeftAlone) {
+    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
+    AlsaMixerApi api(loop, "masterpcm");
+    MixerVolume volume(api);
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_TRUE(volume.setVolume(65535, 65535));
+    EXPECT_TRUE(volume.setMute(true));
+    const std::vector<ChannelView> master = channels("masterpcm", "Master");
+    ASSERT_EQ(master.size(), 2u);
+    EXPECT_EQ(master[0].raw, 0);
+    EXPECT_TRUE(master[0].on);
+}
+
+TEST_F(AlsaMixerTest, ALineWithoutASwitchFailsOnTheMuteSideAndKeepsTheVolume) {
+    AlsaMixerApi api(loop, "noswitch");
+    MixerVolume volume(api);
+    EXPECT_EQ(volume.open(kWaveOutLine, kWindow), 2u);
+    EXPECT_EQ(volume.lastResult(), mixer_result::invalidControl);
+    EXPECT_TRUE(volume.isOpen(1));
+    EXPECT_FALSE(volume.isOpen(2));
+    EXPECT_TRUE(volume.setVolume(65535, 65535));
+    std::int32_t left = -1, right = -1;
+    ASSERT_TRUE(volume.getVolume(left, right));
+    EXPECT_EQ(left, 65535);
+    EXPECT_FALSE(volume.setMute(true));
+    EXPECT_FALSE(volume.getMute());
+}
+
+TEST_F(AlsaMixerTest, NoCardMeansOpenReturnsOneAndNothingIsWatched) {
+    for (const char* device : {"nocard", "default"}) {
+        AlsaMixerApi api(loop, device);
+        MixerVolume volume(api);
+        EXPECT_EQ(volume.open(kWaveOutLine, kWindow), 1u) << device;
+        EXPECT_EQ(volume.lastResult(), mixer_result::badDeviceId);
+        for (int kind : {0, 1, 2}) EXPECT_FALSE(volume.isOpen(kind));
+        EXPECT_EQ(loop.watchCount(), 0u);
+        EXPECT_EQ(volume.deviceCount(), 0u);
+        EXPECT_FALSE(volume.setVolume(70000, 70000));
+        EXPECT_EQ(volume.deviceInfo().name, "");
+    }
+}
+
+TEST(AlsaVolumeScale, MapsTheProgramsUnitsOntoAnyRange) {
+    using A = AlsaMixerApi;
+    for (auto [min, max] : {std::pair{0L, 255L}, {0L, 87L}, {0L, 1L}, {-10239L, 400L},
+                            {0L, 65535L}, {0L, 100000L}}) {
+        SCOPED_TRACE(std::to_string(min) + ".." + std::to_string(max));
+        EXPECT_EQ(A::toElement(0, min, max), min);
+        EXPECT_EQ(A::toElement(65535, min, max), max);
+        EXPECT_EQ(A::toElement(70000, min, max), max);
+        EXPECT_EQ(A::toElement(INT32_MAX, min, max), max);
+        EXPECT_EQ(A::toElement(-1, min, max), min);
+        EXPECT_EQ(A::toElement(INT32_MIN, min, max), min);
+        EXPECT_EQ(A::fromElement(min, min, max), 0);
+        EXPECT_EQ(A::fromElement(max, min, max), 65535);
+        EXPECT_EQ(A::fromElement(max + 5, min, max), 65535);
+        EXPECT_EQ(A::fromElement(min - 5, min, max), 0);
+
+        // Monotonic, and within half a step of the exact line.
+        const double step = double(max - min) / 65535.0;
+        long previous = min;
+        for (std::int32_t v = 0; v <= 65535; ++v) {
+            const long raw = A::toElement(v, min, max);
+            ASSERT_GE(raw, previous) << v;
+            ASSERT_LE(std::abs(double(raw - min) - v * step), 0.5 + 1e-9) << v;
+            previous = raw;
+        }
+        // Every step of a range no finer than ours survives a round trip.
+        if (max - min <= 65535) {
+            for (long raw = min; raw <= max; ++raw)
+                ASSERT_EQ(A::toElement(A::fromElement(raw, min, max), min, max), raw) << raw;
+        }
+    }
+    EXPECT_EQ(A::toElement(30000, 5, 5), 5);
+    EXPECT_EQ(A::fromElement(5, 5, 5), 0);
+}
+
+}  // namespace
+}  // namespace yy
