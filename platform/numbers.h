@@ -16,12 +16,13 @@ std::int32_t TextToNumber(TextView text);
 // Decimal digits, a leading "-" when negative.
 Text NumberToText(long long value);
 
-// The C format "%.13g".
+// The C format "%.13g", always with a "." whatever the C locale says.
 Text FormatG13(double value);
 
 // Rounds to `places` decimal places, half away from zero, the way the status
 // line does it: |v| * 10^places + 1e-12, split, up when the fraction is at
-// least 0.5, back by 10^places, sign restored.
+// least 0.5, back by 10^places, sign restored. Zero, NaN and the infinities
+// come back unchanged.
 double RoundHalfAway(double value, int places);
 
 }  // namespace yy

@@ -6,6 +6,7 @@
 // are written as a whole new file renamed over the old one, so a crash or a
 // power-off never leaves a torn file; and the writes of one user action are
 // held in a batch that lands at once when the action's handler returns.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,10 @@ public:
 
     const std::filesystem::path& path() const;
 
+    // How long a change waits for another running copy to finish its own
+    // before giving up (silently, like any failed write).
+    void setLockWait(std::chrono::milliseconds wait);
+
     // The value with surrounding blanks (and one pair of quotes) removed, at
     // most 10,239 bytes; empty when anything is missing.
     Text ReadSetting(TextView section, TextView key);
@@ -30,14 +35,27 @@ public:
     std::int32_t ReadSettingNumber(TextView section, TextView key);
     // Creates or replaces the key's line; creates the section (at the end of
     // the file) and the file when missing; never creates a directory. Silent
-    // on failure.
+    // on failure. Line breaks and NULs in a value are stored as blanks; a
+    // name that could not be read back as itself (empty, holding a line
+    // break, "=" in a key, "]" in a section) is not written. A file that
+    // exists but cannot be read, or is too large to be a settings file
+    // (over 64 MiB), is never replaced: reads give "" and writes nothing.
     void WriteSetting(TextView section, TextView key, TextView value);
     void WriteSetting(TextView section, TextView key, long long value);
     // Removes the key's line; anything missing is no error.
     void DeleteSetting(TextView section, TextView key);
 
+    // The highest key of the section that is a positive decimal number
+    // written without leading zeros (as the playlist's row keys are), present
+    // even if its value is empty; 0 when there is none or no file.
+    std::int32_t LastNumberedKey(TextView section);
+
     // Writes made while a batch is open land together when the outermost
-    // batch closes. Reads inside a batch see its pending writes.
+    // batch closes (batches nest). Reads inside a batch see its pending
+    // writes. Should another running copy have changed the file meanwhile,
+    // the batch's own writes and deletions go on top of what it left, so
+    // neither copy loses the other's keys and the later write of a key wins.
+    // A batch must not outlive its file.
     class Batch {
     public:
         explicit Batch(SettingsFile& file);

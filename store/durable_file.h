@@ -1,0 +1,100 @@
+#pragma once
+// The few operating-system calls the settings file needs, kept apart so that
+// another system's version can sit beside the POSIX one: reading a whole file
+// together with a stamp of its identity, replacing a file atomically and
+// durably, and an exclusive lock that two running copies of the program
+// share.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace yy::durable {
+
+// What tells one version of a file from another: its identity (device and
+// inode), size and modification time to the nanosecond. Files are only ever
+// replaced whole, so a new version is a new identity; size and time catch a
+// file edited in place by someone else.
+struct FileStamp {
+    enum class State { Missing, Present, Failed };
+    State state = State::Missing;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeSeconds = 0;
+    std::int64_t mtimeNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Keeps a file version open. While it is open the system cannot hand its
+// identity to another file, so a stamp compared against it stays meaningful.
+class FileHandle {
+public:
+    using Native = std::intptr_t;  // a descriptor, or a handle elsewhere
+    static constexpr Native kNone = -1;
+
+    FileHandle() = default;
+    explicit FileHandle(Native fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    Native native() const { return fd_; }
+    bool open() const { return fd_ != kNone; }
+    Native release() {
+        Native fd = fd_;
+        fd_ = kNone;
+        return fd;
+    }
+
+private:
+    Native fd_ = kNone;
+};
+
+// The stamp of whatever the path names now. Failed when it cannot be told
+// (no permission on the way, not a regular file).
+FileStamp StampOf(const std::filesystem::path& file);
+
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
+
+// Reads the whole file. The stamp and the pin belong to the very version
+// that was read.
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
+                         FileStamp& stamp, FileHandle& pin);
+
+// An exclusive advisory lock on the file's folder, held for the duration of
+// one change. Two running copies take turns; readers need no lock since a
+// file is only ever replaced whole.
+class FolderLock {
+public:
+    enum class Result { Locked, NoFolder, Busy, Unsupported };
+
+    // Waits up to `wait` for the lock.
+    static Result acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
+                          FolderLock& lock);
+
+    FolderLock() = default;
+    FolderLock(FolderLock&&) noexcept = default;
+    FolderLock& operator=(FolderLock&&) noexcept = default;
+
+    bool held() const { return handle_.open(); }
+    const FileHandle& folderHandle() const { return handle_; }
+
+private:
+    FileHandle handle_;
+};
+
+// Writes `bytes` as a complete new file beside `file`, flushes it to the
+// medium, renames it over `file` and flushes the folder, so the path names
+// either the old file or the new one at every instant. `lock` is the
+// caller's lock on the folder (or an unheld one when locking is not
+// supported, in which case a temporary name of this process's own is used).
+// On success the stamp and the pin describe the new file.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
+                 FileStamp& stamp, FileHandle& pin);
+
+}  // namespace yy::durable

@@ -1,0 +1,120 @@
+#pragma once
+// One INI file held in memory the way the private-profile functions see it,
+// with every line kept so that a rewrite changes only what was changed.
+//
+// Reading rules:
+// - Lines end at LF; a CR before it belongs to the ending. Each line keeps
+//   its own ending when the file is written again; new lines get CR LF.
+// - "[name]" (blanks allowed around it and inside the brackets) starts a
+//   section; a line starting with ";" is a comment; "key=value" is a key of
+//   the section above it. Anything else (blank lines, lines without "=",
+//   keys above the first section, binary junk) is kept as it is and has no
+//   meaning.
+// - Names are compared without regard to ASCII letter case. A byte with the
+//   high bit set starts a two-byte character whose second byte is never
+//   taken for a character of its own (so "]" or "=" or a letter can be the
+//   second half of a Chinese character without confusing anything).
+// - A section that appears twice is one section; the first line of a key
+//   wins on reading, a write replaces that first line and a deletion
+//   removes every line of the key.
+// - A new key goes after the last key of its section, a new section at the
+//   end of the file.
+//
+// Look-ups go through hash indexes, edits are done in place on a linked list
+// of lines, so reading or changing one key costs the same in a file of ten
+// lines and in one of a hundred thousand.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace yy {
+
+class IniDocument {
+public:
+    // Replaces the contents with the parsed bytes.
+    void parse(std::string bytes);
+    void clear();
+
+    // The raw text after the "=" of the key's first line, as stored. Valid
+    // until the next change.
+    std::optional<TextView> find(TextView section, TextView key) const;
+
+    // Creates or replaces the key; false when nothing changed (same line
+    // already there, or a name that cannot be stored).
+    bool set(TextView section, TextView key, TextView value);
+    // Removes every line of the key; false when there was none.
+    bool remove(TextView section, TextView key);
+
+    // The highest key of the section written as a positive decimal number
+    // without leading zeros (the playlist's row keys); 0 when there is none.
+    std::int32_t lastNumberedKey(TextView section) const;
+
+    std::string serialize() const;
+
+    // A name is stored without the blanks around it. These say whether it can
+    // be written so that it reads back as the same name: not empty, no line
+    // break or NUL, no unfinished two-byte character, no "]" in a section
+    // name, no "=" in a key, and a key must not look like a section or a
+    // comment.
+    static bool validSection(TextView name);
+    static bool validKey(TextView name);
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    enum class Eol : std::uint8_t { None, Lf, CrLf };
+    enum class Kind : std::uint8_t { Other, Section, Key, Dead };
+
+    // A line's text lies in the file as read, or, once written, in added_.
+    struct Line {
+        std::uint32_t begin = 0, length = 0;
+        std::uint32_t next = kNone;
+        std::uint32_t nextSameKey = kNone;       // further lines of a duplicated key
+        std::uint32_t keyBegin = 0, keyEnd = 0;  // the key's name within the text
+        std::uint32_t equals = 0;                // position of "=" within the text
+        Eol eol = Eol::CrLf;
+        Kind kind = Kind::Other;
+        bool added = false;
+    };
+    struct Section {
+        std::uint32_t insertAfter = kNone;  // the last key of the section, or its header
+    };
+    // One slot of the open-addressing index from (section, folded key) to the
+    // key's lines.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t section = kNone;  // kNone: empty; kGone: removed
+        std::uint32_t first = kNone, last = kNone;
+    };
+    static constexpr std::uint32_t kGone = 0xFFFFFFFEu;
+
+    TextView textOf(const Line& line) const;
+    TextView keyOf(const Line& line) const;
+    std::uint32_t addLine(Line line, std::uint32_t after);
+    std::uint32_t storeText(TextView text);
+    void classify(std::uint32_t index, std::uint32_t& current);
+    std::optional<std::uint32_t> sectionId(const std::string& folded) const;
+    Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
+    const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
+    Slot& newSlot(std::uint32_t section, std::uint32_t hash);
+    void growIndex(std::size_t keys);
+
+    std::string bytes_;  // the file as parsed
+    std::string added_;  // texts of lines written since
+    std::vector<Line> lines_;
+    std::uint32_t head_ = kNone, tail_ = kNone;
+    std::unordered_map<std::string, std::uint32_t> sectionIds_;  // by folded name
+    std::vector<Section> sections_;
+    std::vector<Slot> slots_;  // size a power of two, at most half in use
+    std::size_t slotsUsed_ = 0;  // live and removed
+};
+
+// The profile rules for a stored value as a reader gets it: cut at a NUL, the
+// blanks around it removed, then one pair of enclosing quotes (" or '), then
+// at most `limit` bytes without splitting a two-byte character.
+Text ProfileValue(TextView raw, std::size_t limit);
+
+}  // namespace yy

@@ -1,0 +1,444 @@
+#include "store/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "store/durable_file.h"
+#include "tests/store/temp_folder.h"
+
+namespace yy {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+using yy::testing::ReadBytes;
+using yy::testing::TempFolder;
+using yy::testing::WriteBytes;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fs::path file = folder.path() / "settings.ylz";
+
+    std::uint64_t inodeOf(const fs::path& p) {
+        struct stat st;
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+};
+
+TEST_F(SettingsTest, ReadsValuesByTheProfileRules) {
+    struct Case {
+        const char* line;
+        const char* text;
+        std::int32_t number;
+    };
+    const Case cases[] = {
+        {"k=", "", 0},
+        {"k=  240  ", "240", 240},
+        {"k=\t240\t", "240", 240},
+        {"k=3.9", "3.9", 3},
+        {"k=-3.9", "-3.9", -3},
+        {"k=-5", "-5", -5},
+        {"k=２４０", "２４０", 240},
+        {"k=240abc", "240abc", 240},
+        {"k=abc", "abc", 0},
+        {"k=\" 12 \"", " 12 ", 12},   // one pair of quotes goes, the inside stays
+        {"k=' 7'", " 7", 7},
+        {"k=\"\"", "", 0},
+        {"k=\"open", "\"open", 0},
+        {"k=\"a\" \"b\"", "a\" \"b", 0},
+        {"k=a=b", "a=b", 0},
+        {"K=5", "5", 5},              // names ignore ASCII case
+        {"  k  =  7 ", "7", 7},
+        {"k=99999999999", "99999999999", INT_MAX},
+        {"k=-1e300", "-1e300", INT_MIN},
+        {"k=nan", "nan", 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file, "[配置]\r\n"s + c.line + "\r\n");
+        SettingsFile settings(file);
+        EXPECT_EQ(settings.ReadSetting("配置", "k"), c.text) << c.line;
+        EXPECT_EQ(settings.ReadSettingNumber("配置", "k"), c.number) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, MissingThingsReadEmptyAndZero) {
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "cici"), "");
+    EXPECT_EQ(settings.ReadSettingNumber("配置", "cici"), 0);
+    EXPECT_FALSE(fs::exists(file));
+
+    WriteBytes(file, "[配置]\r\ncici=3\r\n");
+    EXPECT_EQ(settings.ReadSettingNumber("配置", "cici"), 3);
+    EXPECT_EQ(settings.ReadSetting("配置", "音量"), "");
+    EXPECT_EQ(settings.ReadSetting("列表", "cici"), "");
+    EXPECT_EQ(settings.ReadSetting("", "cici"), "");
+    EXPECT_EQ(settings.ReadSetting("配置", ""), "");
+}
+
+TEST_F(SettingsTest, LastNumberedKeyCountsOnlyPlainNumbersOfItsSection) {
+    WriteBytes(file,
+               "[列表]\r\n1=a\r\n3=\r\n07=x\r\n-9=x\r\nabc=x\r\n12x=x\r\n99999999999=x\r\n"
+               "[配置]\r\n50=x\r\n");
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.LastNumberedKey("列表"), 3);
+    EXPECT_EQ(settings.LastNumberedKey("其他"), 0);
+    {
+        SettingsFile::Batch batch(settings);
+        settings.WriteSetting("列表", "4", "d");
+        EXPECT_EQ(settings.LastNumberedKey("列表"), 4);
+        settings.DeleteSetting("列表", "4");
+        settings.DeleteSetting("列表", "3");
+    }
+    EXPECT_EQ(settings.LastNumberedKey("列表"), 1);
+    SettingsFile none(folder.path() / "none.ylz");
+    EXPECT_EQ(none.LastNumberedKey("列表"), 0);
+}
+
+TEST_F(SettingsTest, NumbersAreWrittenAsPlainDigits) {
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "背景颜色", static_cast<long long>(rgb(255, 206, 255)));
+    settings.WriteSetting("配置", "cici", 12);
+    settings.WriteSetting("配置", "音量", -5);
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\n背景颜色=16764671\r\ncici=12\r\n音量=-5\r\n");
+}
+
+// The file after a first run, two added files and one change of play mode.
+const char* const kExampleFile =
+    "[配置]\r\n"
+    "透明度=240\r\n"
+    "背景颜色=16764671\r\n"
+    "文本颜色=12632256\r\n"
+    "标签颜色=16711824\r\n"
+    "cici=3\r\n"
+    "播放模式=1\r\n"
+    "[列表]\r\n"
+    "1=E:\\音乐\\一.mp3\r\n"
+    "2=E:\\音乐\\二.wma\r\n";
+
+void writeExampleInOrderOfUse(SettingsFile& settings) {
+    settings.WriteSetting("配置", "透明度", 240);
+    settings.WriteSetting("配置", "背景颜色", 16764671);
+    settings.WriteSetting("配置", "文本颜色", 12632256);
+    settings.WriteSetting("配置", "标签颜色", 16711824);
+    settings.WriteSetting("列表", "1", "E:\\音乐\\一.mp3");
+    settings.WriteSetting("列表", "2", "E:\\音乐\\二.wma");
+    settings.WriteSetting("配置", "cici", 3);
+    settings.WriteSetting("配置", "播放模式", 1);
+}
+
+TEST_F(SettingsTest, ExampleFileComesOutByteForByteAndReadsBack) {
+    {
+        SettingsFile settings(file);
+        writeExampleInOrderOfUse(settings);
+    }
+    EXPECT_EQ(ReadBytes(file), kExampleFile);
+
+    SettingsFile again(file);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "透明度"), 240);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "背景颜色"), 16764671);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "文本颜色"), 12632256);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "标签颜色"), 16711824);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "cici"), 3);
+    EXPECT_EQ(again.ReadSettingNumber("配置", "播放模式"), 1);
+    EXPECT_EQ(again.ReadSetting("列表", "1"), "E:\\音乐\\一.mp3");
+    EXPECT_EQ(again.ReadSetting("列表", "2"), "E:\\音乐\\二.wma");
+
+    // Writing every key again, in the same order, changes nothing.
+    writeExampleInOrderOfUse(again);
+    EXPECT_EQ(ReadBytes(file), kExampleFile);
+}
+
+TEST_F(SettingsTest, WriteReplacesInPlaceNewKeyEndsItsSectionNewSectionEndsTheFile) {
+    WriteBytes(file, "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=3\r\n");
+    SettingsFile settings(file);
+    settings.WriteSetting("a", "x", "9");
+    settings.WriteSetting("A", "new", "4");
+    settings.WriteSetting("c", "k", "v");
+    settings.WriteSetting("b", "Z", "5");
+    EXPECT_EQ(ReadBytes(file), "[a]\r\nx=9\r\ny=2\r\nnew=4\r\n\r\n[b]\r\nz=5\r\n[c]\r\nk=v\r\n");
+}
+
+TEST_F(SettingsTest, DeleteRemovesTheLineAndMissingThingsAreNoError) {
+    WriteBytes(file, "[a]\r\nx=1\r\ny=2\r\n");
+    auto inode = inodeOf(file);
+    SettingsFile settings(file);
+    settings.DeleteSetting("a", "nothing");
+    settings.DeleteSetting("nowhere", "x");
+    EXPECT_EQ(ReadBytes(file), "[a]\r\nx=1\r\ny=2\r\n");
+    EXPECT_EQ(inodeOf(file), inode) << "an unchanged file is not rewritten";
+
+    settings.DeleteSetting("A", "X");
+    EXPECT_EQ(ReadBytes(file), "[a]\r\ny=2\r\n");
+    EXPECT_EQ(settings.ReadSetting("a", "x"), "");
+
+    SettingsFile none(folder.path() / "none.ylz");
+    none.DeleteSetting("a", "x");
+    EXPECT_FALSE(fs::exists(folder.path() / "none.ylz"));
+}
+
+TEST_F(SettingsTest, WriteIntoMissingFolderFailsSilentlyAndLeavesNothing) {
+    fs::path missing = folder.path() / "gone" / "settings.ylz";
+    SettingsFile settings(missing);
+    settings.WriteSetting("配置", "透明度", 240);
+    {
+        SettingsFile::Batch batch(settings);
+        settings.WriteSetting("列表", "1", "a.mp3");
+        EXPECT_EQ(settings.ReadSetting("列表", "1"), "a.mp3");
+    }
+    settings.DeleteSetting("列表", "1");
+    EXPECT_FALSE(fs::exists(folder.path() / "gone"));
+    EXPECT_EQ(settings.ReadSetting("配置", "透明度"), "");
+    EXPECT_EQ(settings.ReadSetting("列表", "1"), "");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(SettingsTest, GbkNamesAndValues) {
+    // 運 is DF 5C: its second byte is the backslash byte. 乚 is 81 5D, ending
+    // in "]"; 丄 (81 41) and 乤 (81 61) differ only in a second byte that
+    // looks like an ASCII letter.
+    const Text path = "E:\\運\\運.mp3";
+    SettingsFile settings(file);
+    settings.WriteSetting("列表", "運", path);
+    settings.WriteSetting("乚", "1", "one");
+    settings.WriteSetting("配置", "丄", "upper");
+    settings.WriteSetting("配置", "乤", "lower");
+    settings.WriteSetting("配置", "CICI", 4);
+
+    SettingsFile again(file);
+    EXPECT_EQ(again.ReadSetting("列表", "運"), path);
+    EXPECT_EQ(again.ReadSetting("乚", "1"), "one");
+    EXPECT_EQ(again.ReadSetting("配置", "丄"), "upper");
+    EXPECT_EQ(again.ReadSetting("配置", "乤"), "lower");
+    EXPECT_EQ(again.ReadSettingNumber("配置", "cici"), 4);
+    EXPECT_EQ(ReadBytes(file),
+              "[列表]\r\n運=" + path + "\r\n[乚]\r\n1=one\r\n[配置]\r\n丄=upper\r\n乤=lower\r\nCICI=4\r\n");
+}
+
+TEST_F(SettingsTest, LongValuesAreCutAt10239BytesWithoutSplittingACharacter) {
+    struct Case {
+        std::string value;
+        std::size_t readLength;
+    };
+    const Case cases[] = {
+        {std::string(10239, 'a'), 10239},
+        {std::string(10240, 'a'), 10239},
+        {std::string(20000, 'a'), 10239},
+        {std::string(10237, 'a') + "中", 10239},
+        {std::string(10238, 'a') + "中", 10238},  // 中 would end at byte 10,240
+        {std::string(10238, 'a') + "中中", 10238},
+    };
+    SettingsFile settings(file);
+    for (const auto& c : cases) {
+        settings.WriteSetting("列表", "1", c.value);
+        Text read = settings.ReadSetting("列表", "1");
+        EXPECT_EQ(read.size(), c.readLength) << c.value.size();
+        EXPECT_EQ(read, c.value.substr(0, c.readLength));
+    }
+    // The file itself keeps the whole value.
+    EXPECT_NE(ReadBytes(file).find(std::string(10238, 'a') + "中中"), std::string::npos);
+}
+
+TEST_F(SettingsTest, BadInputIsReadCalmlyAndKeptOnRewrite) {
+    const std::string original =
+        "junk before any section\x01\x02\n"
+        "x=orphan\r\n"
+        "[配置]\n"
+        "no equals sign\r\n"
+        "\0\0\xff\xfe=\x80\r\n"s
+        "=no name\r\n"
+        "; comment=yes\r\n"
+        "dup=first\r\n"
+        "dup=second\n"
+        "nul=ab\0cd\r\n"s
+        "[broken\r\n"
+        "lost=1\r\n"
+        "[列表]\r\n"
+        "1=a\r\r\n"
+        "2=b";  // no line ending at the end
+    WriteBytes(file, original);
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "dup"), "first");
+    EXPECT_EQ(settings.ReadSetting("配置", "x"), "");
+    EXPECT_EQ(settings.ReadSetting("配置", "; comment"), "");
+    EXPECT_EQ(settings.ReadSetting("配置", "lost"), "");
+    EXPECT_EQ(settings.ReadSetting("配置", "nul"), "ab");
+    EXPECT_EQ(settings.ReadSetting("列表", "1"), "a");
+    EXPECT_EQ(settings.ReadSetting("列表", "2"), "b");
+
+    auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+        return s.replace(s.find(from), from.size(), to);
+    };
+    // A write replaces the first line of a duplicated key and touches nothing else.
+    settings.WriteSetting("配置", "dup", "third");
+    std::string expected = replaced(original, "dup=first", "dup=third");
+    EXPECT_EQ(ReadBytes(file), expected);
+
+    // A new key goes after the last key of its section; the unended last line
+    // gets an ending when a line follows it.
+    settings.WriteSetting("配置", "new", "1");
+    expected = replaced(expected, "[broken", "new=1\r\n[broken");
+    settings.WriteSetting("列表", "3", "c");
+    expected += "\r\n3=c\r\n";
+    EXPECT_EQ(ReadBytes(file), expected);
+
+    // A deletion removes every line of the key, so it does not come back.
+    settings.DeleteSetting("配置", "dup");
+    expected = replaced(replaced(expected, "dup=third\r\n", ""), "dup=second\n", "");
+    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_EQ(settings.ReadSetting("配置", "dup"), "");
+}
+
+TEST_F(SettingsTest, LfOnlyLinesKeepTheirEndings) {
+    WriteBytes(file, "[a]\nx=1\ny=2\n");
+    SettingsFile settings(file);
+    settings.WriteSetting("a", "x", "5");
+    settings.WriteSetting("a", "z", "3");
+    EXPECT_EQ(ReadBytes(file), "[a]\nx=5\ny=2\nz=3\r\n");
+}
+
+TEST_F(SettingsTest, NothingWrittenCanBreakTheFileApart) {
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "x\r\n[列表]\r\n1=evil");
+    EXPECT_EQ(settings.ReadSetting("列表", "1"), "");
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "x  [列表]  1=evil");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=x  [列表]  1=evil\r\n");
+
+    // Names that could not be read back as themselves are not written.
+    const std::pair<const char*, const char*> unstorable[] = {
+        {"配置", ""}, {"配置", "  "}, {"配置", "a=b"}, {"配置", "[k"}, {"配置", ";k"}, {"配置", "k\n"},
+        {"", "k"},    {"a]b", "k"},   {"a\nb", "k"},    {"配置", "\xD6"},  // half a character
+    };
+    for (const auto& [section, key] : unstorable) settings.WriteSetting(section, key, "v");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=x  [列表]  1=evil\r\n");
+}
+
+TEST_F(SettingsTest, HugeFileIsNeitherParsedNorReplaced) {
+    const std::string head = "[配置]\r\na=1\r\n";
+    WriteBytes(file, head);
+    fs::resize_file(file, 200ull << 20);  // sparse: costs no disk
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "");
+    settings.WriteSetting("配置", "a", "2");
+    EXPECT_EQ(fs::file_size(file), 200ull << 20);
+    std::ifstream in(file, std::ios::binary);
+    std::string start(head.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
+}
+
+TEST_F(SettingsTest, UnreadableFileIsNotReplaced) {
+    fs::create_directory(file);  // something that is not a readable file
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "");
+    settings.WriteSetting("配置", "a", "1");
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "");
+}
+
+TEST_F(SettingsTest, SeesAChangeMadeInPlaceBySomeoneElse) {
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "1");
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+    auto inode = inodeOf(file);
+    auto time = fs::last_write_time(file);
+    WriteBytes(file, "[配置]\r\na=2\r\n");  // same file, same size
+    fs::last_write_time(file, time + std::chrono::seconds(1));
+    ASSERT_EQ(inodeOf(file), inode);
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "2");
+}
+
+TEST_F(SettingsTest, BatchLandsWhenTheOutermostBatchCloses) {
+    WriteBytes(file, "[配置]\r\ncici=3\r\n");
+    SettingsFile settings(file);
+    SettingsFile other(file);
+    {
+        SettingsFile::Batch outer(settings);
+        settings.WriteSetting("列表", "1", "a.mp3");
+        {
+            SettingsFile::Batch inner(settings);
+            settings.WriteSetting("列表", "2", "b.mp3");
+            settings.DeleteSetting("配置", "cici");
+        }
+        EXPECT_EQ(ReadBytes(file), "[配置]\r\ncici=3\r\n");
+        EXPECT_EQ(other.ReadSetting("列表", "2"), "");
+        // Reads inside the batch see its pending changes.
+        EXPECT_EQ(settings.ReadSetting("列表", "1"), "a.mp3");
+        EXPECT_EQ(settings.ReadSetting("列表", "2"), "b.mp3");
+        EXPECT_EQ(settings.ReadSetting("配置", "cici"), "");
+        settings.WriteSetting("配置", "cici", 3);
+    }
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\ncici=3\r\n[列表]\r\n1=a.mp3\r\n2=b.mp3\r\n");
+    EXPECT_EQ(other.ReadSetting("列表", "2"), "b.mp3");
+}
+
+TEST_F(SettingsTest, BatchThatChangesNothingWritesNothing) {
+    SettingsFile settings(file);
+    {
+        SettingsFile::Batch batch(settings);
+        settings.DeleteSetting("列表", "1");
+    }
+    EXPECT_FALSE(fs::exists(file));
+    {
+        SettingsFile::Batch batch(settings);
+        settings.WriteSetting("列表", "1", "a");
+        settings.DeleteSetting("列表", "1");
+    }
+    EXPECT_EQ(ReadBytes(file), "[列表]\r\n") << "the section created on the way stays, as the profile writer does";
+}
+
+TEST_F(SettingsTest, TwoCopiesKeepEachOthersKeysAndTheLastWriterWins) {
+    SettingsFile first(file), second(file);
+    first.WriteSetting("配置", "x", "1");
+    second.WriteSetting("配置", "y", "2");
+    first.WriteSetting("配置", "z", "3");
+    EXPECT_EQ(second.ReadSetting("配置", "z"), "3");
+    EXPECT_EQ(first.ReadSetting("配置", "y"), "2");
+
+    first.WriteSetting("配置", "shared", "first");
+    second.WriteSetting("配置", "shared", "second");
+    EXPECT_EQ(first.ReadSetting("配置", "shared"), "second");
+
+    {
+        SettingsFile::Batch batch(first);
+        first.WriteSetting("配置", "shared", "first again");
+        first.WriteSetting("列表", "1", "mine");
+        first.DeleteSetting("配置", "x");
+        second.WriteSetting("配置", "w", "4");
+        second.WriteSetting("配置", "shared", "second again");
+        // The other copy's landed writes show through our pending ones.
+        EXPECT_EQ(first.ReadSetting("配置", "w"), "4");
+        EXPECT_EQ(first.ReadSetting("配置", "shared"), "first again");
+        EXPECT_EQ(second.ReadSetting("列表", "1"), "");
+        EXPECT_EQ(second.ReadSetting("配置", "x"), "1");
+    }
+    SettingsFile fresh(file);
+    EXPECT_EQ(fresh.ReadSetting("配置", "x"), "");
+    EXPECT_EQ(fresh.ReadSetting("配置", "y"), "2");
+    EXPECT_EQ(fresh.ReadSetting("配置", "z"), "3");
+    EXPECT_EQ(fresh.ReadSetting("配置", "w"), "4");
+    EXPECT_EQ(fresh.ReadSetting("配置", "shared"), "first again");
+    EXPECT_EQ(fresh.ReadSetting("列表", "1"), "mine");
+    EXPECT_EQ(second.ReadSetting("列表", "1"), "mine");
+}
+
+TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "1");
+    settings.setLockWait(std::chrono::milliseconds(0));
+    {
+        durable::FolderLock held;
+        ASSERT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(0), held),
+                  durable::FolderLock::Result::Locked);
+        settings.WriteSetting("配置", "a", "2");
+        EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
+        EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+    }
+    settings.WriteSetting("配置", "a", "3");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=3\r\n");
+}
+
+}  // namespace
+}  // namespace yy
