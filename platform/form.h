@@ -37,7 +37,7 @@ struct Rect {
 
 struct ControlSpec {
     ControlKind kind = ControlKind::Label;
-    std::string name;  // the form name, UTF-8 as in the source
+    Text name;  // the form name (GBK, like every text of the system)
     Rect place;
 
     // Look. Colours are 0x00BBGGRR.
@@ -71,7 +71,7 @@ struct ControlSpec {
 };
 
 struct WindowSpec {
-    std::string name;           // form name, UTF-8
+    Text name;                  // form name (GBK)
     Text caption;               // taskbar caption (may be empty)
     int width = 0;
     int height = 0;

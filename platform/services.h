@@ -137,6 +137,9 @@ struct Platform {
     Assets& assets;
     MixerApi& mixer;
     SettingsPlace settings;
+    // What separates a folder from a file name in the paths the file
+    // dialog returns: '\\' on Windows, '/' elsewhere.
+    char pathSeparator = '/';
 };
 
 }  // namespace yy

@@ -23,7 +23,7 @@ packages=(
   # the login manager bus used for switching off, faked in tests
   dbus dbus-daemon
   # redrawing the pictures
-  python3 python3-pil python3-numpy
+  python3 python3-pil python3-numpy fonts-dejavu-core
 )
 
 missing=()

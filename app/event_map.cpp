@@ -1,0 +1,90 @@
+#include "app/event_map.h"
+
+#include "about/about_window.h"
+#include "app/app.h"
+#include "app/frame.h"
+#include "app/startup.h"
+#include "store/playlist.h"
+#include "playback/status_line.h"
+#include "playback/transport.h"
+#include "sleep/shutdown.h"
+#include "window/appearance.h"
+
+namespace yy {
+
+namespace {
+
+// Every handler runs as one user action: the settings it writes land in the
+// file together when it returns.
+template <class Handler>
+auto run(App& app, Handler handler) {
+    return [&app, handler](auto&&...) {
+        SettingsFile::Batch batch(app.settings);
+        handler(app);
+    };
+}
+
+}  // namespace
+
+void WireMainWindow(App& app) {
+    MainWindow& ui = app.ui();
+    Window& w = ui.window;
+
+    w.onCreated = run(app, OnMainWindowCreated);
+    w.onPositionChanged = run(app, OnMainWindowMoved);
+    w.onTray = [&app](int code) {
+        SettingsFile::Batch batch(app.settings);
+        OnTrayEvent(app, code);
+    };
+    w.onWillBeDestroyed = [&app] {
+        OnMainWindowWillBeDestroyed(app);
+        app.main.reset();
+    };
+
+    // Window buttons and the panel.
+    ui.透明标签8.onLeftDown = run(app, OpenAboutWindow);
+    ui.透明标签9.onLeftDown = run(app, HideToTray);
+    ui.透明标签10.onLeftDown = run(app, CloseMainWindow);
+    ui.透明标签13.onLeftDown = run(app, TogglePanel);
+
+    // Playlist and transport.
+    ui.透明标签7.onLeftDown = run(app, AddFiles);
+    ui.超级列表框1.onRightClick = run(app, DeleteSelectedEntry);
+    ui.超级列表框1.onLeftClick = run(app, PlaySelectedRow);
+    ui.透明标签4.onLeftDown = run(app, PlayPreviousRow);
+    ui.透明标签6.onLeftDown = run(app, PlayNextRow);
+    ui.透明标签5.onLeftDown = run(app, PlayOrPause);
+    ui.透明标签3.onLeftDown = run(app, Play);
+    ui.透明标签14.onLeftDown = run(app, SwitchPlayMode);
+    ui.时钟2.onTick = run(app, PlaybackTick);
+
+    // Status line hints.
+    ui.超级列表框1.onMouseMove = run(app, ShowPlaylistHint);
+    ui.透明标签7.onMouseMove = run(app, ShowAddFilesHint);
+
+    // Colours, transparency, volume.
+    for (Label* swatch : {&ui.标签1, &ui.标签3, &ui.标签4, &ui.标签5, &ui.标签6, &ui.标签7, &ui.标签8, &ui.标签9,
+                          &ui.标签10})
+        swatch->onDoubleClick = run(app, [swatch](App& a) { OnSwatchDoubleClick(a, *swatch); });
+    ui.多功能条2.onPositionChanged = run(app, OnTransparencyChanged);
+    ui.滑块条1.onPositionChanged = run(app, OnVolumeChanged);
+
+    // Scheduled shutdown.
+    ui.透明标签2.onLeftDown = run(app, ToggleShutdown);
+    ui.时钟3.onTick = run(app, ShutdownCheck);
+}
+
+void WireAboutWindow(App& app) {
+    AboutWindow& about = *app.about;
+    about.window.onCreated = run(app, OnAboutWindowCreated);
+    about.window.onWillBeDestroyed = [&app] { app.about.reset(); };
+    about.时钟8.onTick = run(app, AboutTick);
+    about.透明标签7.onLeftDown = run(app, OpenStudioPage);
+    about.透明标签5.onLeftDown = run(app, OpenUpdatePage);
+    about.透明标签4.onLeftDown = run(app, SupportAuthor);
+    about.透明标签3.onLeftDown = run(app, OpenMoneyPage);
+    about.透明标签2.onLeftDown = run(app, OpenContactPage);
+    about.透明标签6.onLeftDown = run(app, CloseAboutWindow);
+}
+
+}  // namespace yy

@@ -1,0 +1,15 @@
+#pragma once
+// The window's own buttons: hide to the notification area, close, the fold
+// chevron of the panel, the about ring; and what the window does with its
+// notification icon and when it is destroyed.
+namespace yy {
+
+struct App;
+
+void HideToTray(App& app);                   // 透明标签9
+void OnTrayEvent(App& app, int code);        // the window's tray event
+void CloseMainWindow(App& app);              // 透明标签10
+void OnMainWindowWillBeDestroyed(App& app);  // the window's will-be-destroyed event
+void TogglePanel(App& app);                  // 透明标签13
+
+}  // namespace yy

@@ -1,0 +1,40 @@
+#include "app/program.h"
+
+#include "about/about_window.h"
+#include "app/app.h"
+#include "app/event_map.h"
+#include "app/main_form.h"
+#include "app/program_run.h"
+
+namespace yy {
+
+App::App(Platform& p) : platform(p), settings(p.settings.file) {}
+App::~App() = default;
+
+Program::Program(Platform& platform) : app_(platform) {}
+
+Program::~Program() { finish(); }
+
+void Program::start() {
+    InitGlobals(app_, app_.platform.mixer);
+    Window* window = app_.platform.windows.createWindow(MainWindowForm(), nullptr);
+    app_.main = std::make_unique<MainWindow>(*window);
+    WireMainWindow(app_);
+    window->open();
+}
+
+void Program::finish() {
+    if (finished_) return;
+    finished_ = true;
+    ReleaseGlobals(app_);
+}
+
+int RunProgram(Platform& platform) {
+    Program program(platform);
+    program.start();
+    platform.windows.run();
+    program.finish();
+    return 0;
+}
+
+}  // namespace yy

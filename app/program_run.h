@@ -1,0 +1,24 @@
+#pragma once
+// The program's life in two halves, so a test can drive what lies between
+// them on the simulated platform.
+#include "app/app.h"
+
+namespace yy {
+
+class Program {
+public:
+    explicit Program(Platform& platform);
+    ~Program();
+    // The program-wide state, then the main window from its form; its
+    // created handler runs the start-up steps, then it is shown.
+    void start();
+    // The exit routine: releases the program-wide state (once).
+    void finish();
+    App& app() { return app_; }
+
+private:
+    App app_;
+    bool finished_ = false;
+};
+
+}  // namespace yy

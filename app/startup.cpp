@@ -1,0 +1,49 @@
+#include "app/startup.h"
+
+#include "app/app.h"
+#include "mixer/mixer_api.h"
+#include "mixer/mixer_volume.h"
+#include "playback/play_mode.h"
+#include "store/playlist.h"
+#include "window/appearance.h"
+
+namespace yy {
+
+namespace {
+constexpr int kFoldedHeight = 400;
+}  // namespace
+
+void OnMainWindowCreated(App& app) {
+    MainWindow& ui = app.ui();
+    // Themed drawing of standard controls is the backend's own styling.
+    app.MixerVolume->open(kWaveOutLine, ui.window.nativeHandle());
+    ui.window.setIcon(app.platform.assets.bytes("app.ico"));
+    ui.window.setHeight(kFoldedHeight);
+
+    // A missing mode means the one the label shows as built.
+    const bool modeStored = !app.settings.ReadSetting("配置", "播放模式").empty();
+    app.PlayMode = modeStored ? app.settings.ReadSettingNumber("配置", "播放模式") : PlayListOnce;
+
+    const SettingsPlace& place = app.platform.settings;
+    if (!app.platform.files.exists(place.folder)) app.platform.files.createDirectory(place.folder);
+    if (!app.platform.files.exists(place.file))
+        FirstRunSetup(app);
+    else
+        RestoreSettings(app);
+}
+
+void FirstRunSetup(App& app) {
+    if (app.platform.dialogs.askYesNo("欢迎使用，您是第一次运行柚柚音乐，是否创建一个桌面快捷方式？", "信息："))
+        app.platform.shell.createDesktopShortcut("柚柚音乐");
+    app.NextListKey = 1;
+    app.PlayMode = PlayListOnce;
+    StoreFirstRunAppearance(app);
+}
+
+void RestoreSettings(App& app) {
+    LoadPlaylist(app);
+    if (auto name = PlayModeName(app.PlayMode)) app.ui().透明标签15.setText(*name);
+    RestoreAppearance(app);
+}
+
+}  // namespace yy

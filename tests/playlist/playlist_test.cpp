@@ -1,0 +1,181 @@
+// The playlist on the simulated platform: the rows, PlaylistPaths and
+// section "列表" stay in step after every action, and survive a restart.
+#include <gtest/gtest.h>
+
+#include "store/playlist.h"
+#include "tests/sim/sim_harness.h"
+
+namespace yy::sim {
+namespace {
+
+// The invariant: N rows, N paths, keys "1".."N" with the same paths, no
+// higher key, and NextListKey = "cici" = N + 1.
+void ExpectInStep(Harness& h, const std::vector<Text>& paths, char separator = '\\') {
+    ListView& list = h.ui().超级列表框1;
+    ASSERT_EQ(list.rowCount(), int(paths.size()));
+    EXPECT_EQ(h.app().PlaylistPaths, paths);
+    EXPECT_EQ(h.app().NextListKey, int(paths.size()) + 1);
+    EXPECT_EQ(h.stored("配置", "cici"), std::to_string(paths.size() + 1));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(list.rowTitle(int(i)), DisplayName(paths[i], separator));
+        EXPECT_EQ(h.stored("列表", std::to_string(i + 1)), paths[i]);
+    }
+    EXPECT_EQ(h.stored("列表", std::to_string(paths.size() + 1)), "");
+}
+
+class Playlist : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.start();  // a first run: empty list, NextListKey 1
+    }
+    void add(std::vector<Text> files) {
+        h.dialogs.picks.push_back(std::move(files));
+        h.press(h.ui().透明标签7);
+    }
+    Harness h;
+};
+
+TEST_F(Playlist, AddingAppendsRowsKeysAndNextKey) {
+    add({"E:\\音乐\\一.mp3", "E:\\音乐\\二.wma"});
+    ExpectInStep(h, {"E:\\音乐\\一.mp3", "E:\\音乐\\二.wma"});
+    ASSERT_EQ(h.dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(h.dialogs.fileDialogs[0].first, "选择要播放的文件（可多选可多次添加）");
+    EXPECT_EQ(h.dialogs.fileDialogs[0].second, "所有音频文件|*.mp3;*.wav;*.wma;*.aac");
+
+    // The same file again is a second row and a second key.
+    add({"E:\\音乐\\一.mp3"});
+    ExpectInStep(h, {"E:\\音乐\\一.mp3", "E:\\音乐\\二.wma", "E:\\音乐\\一.mp3"});
+    EXPECT_EQ(h.ui().超级列表框1.selection(), -1);
+}
+
+TEST_F(Playlist, CancellingRewritesTheNextKeyAndAddsNothing) {
+    EXPECT_EQ(h.stored("配置", "cici"), "");
+    add({});
+    ExpectInStep(h, {});
+}
+
+TEST_F(Playlist, DeletingTheFirstOfThreeShiftsTheKeysDown) {
+    add({"a\\1.mp3", "a\\2.mp3", "a\\3.mp3"});
+    h.rightClickRow(0);
+    ExpectInStep(h, {"a\\2.mp3", "a\\3.mp3"});
+}
+
+TEST_F(Playlist, DeletingTheMiddleAndTheLastRows) {
+    add({"a\\1.mp3", "a\\2.mp3", "a\\3.mp3"});
+    h.rightClickRow(1);
+    ExpectInStep(h, {"a\\1.mp3", "a\\3.mp3"});
+    h.rightClickRow(1);
+    ExpectInStep(h, {"a\\1.mp3"});
+    h.rightClickRow(0);
+    ExpectInStep(h, {});
+}
+
+TEST_F(Playlist, RightClickOnEmptySpaceDeletesNothing) {
+    add({"a\\1.mp3", "a\\2.mp3"});
+    h.ui().超级列表框1.setSelection(1);
+    h.rightClickRow(-1);  // empty space clears the selection first
+    ExpectInStep(h, {"a\\1.mp3", "a\\2.mp3"});
+}
+
+TEST_F(Playlist, DeletingThePlayingRowKeepsPlaying) {
+    h.media.add("a\\1.mp3", 60000);
+    add({"a\\1.mp3", "a\\2.mp3"});
+    h.clickRow(0);
+    h.seconds(2);
+    h.rightClickRow(0);
+    ExpectInStep(h, {"a\\2.mp3"});
+    EXPECT_EQ(h.player().playState(), PlayState::Playing);
+    EXPECT_EQ(h.app().CurrentFile, "a\\1.mp3");
+}
+
+TEST_F(Playlist, DeletingTheFirstOfAThousandLandsAsOneWrite) {
+    std::vector<Text> paths;
+    for (int i = 1; i <= 1000; ++i) paths.push_back("d\\" + std::to_string(i) + ".mp3");
+    add(paths);
+    h.rightClickRow(0);
+    paths.erase(paths.begin());
+    ExpectInStep(h, paths);
+}
+
+TEST(PlaylistRestart, RestoresTheRowsInOrder) {
+    Harness h;
+    h.storeSettings({"[配置]", "透明度=240"});
+    h.start();
+    h.dialogs.picks.push_back({"x\\c.mp3", "x\\a.mp3", "x\\b.mp3"});
+    h.press(h.ui().透明标签7);
+
+    Harness again;
+    again.storeSettings({});
+    std::filesystem::copy_file(h.platform->settings.file, again.platform->settings.file,
+                               std::filesystem::copy_options::overwrite_existing);
+    again.start();
+    ExpectInStep(again, {"x\\c.mp3", "x\\a.mp3", "x\\b.mp3"});
+}
+
+struct StoredList {
+    std::string name;
+    std::vector<std::string> lines;
+    std::vector<Text> rows;
+    std::string cici;  // as stored after the start
+};
+
+class DamagedList : public ::testing::TestWithParam<StoredList> {};
+
+TEST_P(DamagedList, LoadsWithRowsAndKeysInStep) {
+    const StoredList& c = GetParam();
+    Harness h;
+    h.storeSettings(c.lines);
+    h.start();
+    EXPECT_EQ(h.app().PlaylistPaths, c.rows);
+    EXPECT_EQ(h.ui().超级列表框1.rowCount(), int(c.rows.size()));
+    EXPECT_EQ(h.app().NextListKey, int(c.rows.size()) + 1);
+    EXPECT_EQ(h.stored("配置", "cici"), c.cici);
+
+    // The next add lands right after the rows and is read back at a restart.
+    h.dialogs.picks.push_back({"new\\n.mp3"});
+    h.press(h.ui().透明标签7);
+    auto rows = c.rows;
+    rows.push_back("new\\n.mp3");
+    ExpectInStep(h, rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedList,
+    ::testing::Values(
+        // A first run that never used the add button has no "cici".
+        StoredList{"NoNextKeyEmpty", {"[配置]", "透明度=240"}, {}, ""},
+        StoredList{"NoNextKeyWithRows", {"[配置]", "[列表]", "1=p\\1.mp3", "2=p\\2.mp3"}, {"p\\1.mp3", "p\\2.mp3"}, ""},
+        StoredList{"ZeroNextKey", {"[配置]", "cici=0", "[列表]", "1=p\\1.mp3"}, {"p\\1.mp3"}, "2"},
+        // A key missing in the middle still gives its (empty) row.
+        StoredList{"GapInTheMiddle", {"[配置]", "cici=4", "[列表]", "1=p\\1.mp3", "3=p\\3.mp3"},
+                   {"p\\1.mp3", "", "p\\3.mp3"}, "4"},
+        // A hand-edited "cici" far past the stored keys.
+        StoredList{"HugeNextKey", {"[配置]", "cici=2000000000", "[列表]", "1=p\\1.mp3", "2=p\\2.mp3"},
+                   {"p\\1.mp3", "p\\2.mp3"}, "3"}),
+    [](const auto& info) { return info.param.name; });
+
+struct NameCase {
+    std::string path;
+    char separator;
+    std::string name;
+};
+
+class DisplayNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DisplayNames, CutAtTheLastRealSeparator) {
+    EXPECT_EQ(DisplayName(GetParam().path, GetParam().separator), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayNames,
+    ::testing::Values(NameCase{"E:\\音乐\\一.mp3", '\\', "一.mp3"}, NameCase{"song.mp3", '\\', "song.mp3"},
+                      NameCase{"E:\\music\\", '\\', ""}, NameCase{"/home/u/音乐/歌.mp3", '/', "歌.mp3"},
+                      NameCase{"/home/u/a\\b.mp3", '/', "a\\b.mp3"}, NameCase{"", '/', ""},
+                      // 表 is B1 ED, 兄 is D0 D6; 圹 (DB 5C) has the backslash byte second.
+                      NameCase{"C:\\x\\\xDB\x5C.mp3", '\\', "\xDB\x5C.mp3"},
+                      NameCase{"C:\\\xDB\x5C\\\xDB\x5C\xDB\x5C", '\\', "\xDB\x5C\xDB\x5C"},
+                      // A lead byte at the very end is no character of its own.
+                      NameCase{"a\\b\xDB", '\\', "b\xDB"}));
+
+}  // namespace
+}  // namespace yy::sim

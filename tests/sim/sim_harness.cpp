@@ -1,0 +1,96 @@
+#include "tests/sim/sim_harness.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace yy::sim {
+
+namespace {
+std::filesystem::path makeTempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto dir = base / ("yy-sim-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(dir)) return dir;
+    }
+}
+}  // namespace
+
+Harness::Harness() : dir(makeTempDir()) {
+    SettingsPlace place{dir / "youyou", dir / "youyou" / "playlist.ylz"};
+    platform.reset(new Platform{windows, dialogs, shell, screen, clock, power, random, files, events, assets,
+                                mixer, place, '\\'});
+    program_ = std::make_unique<Program>(*platform);
+}
+
+Harness::~Harness() {
+    program_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void Harness::storeSettings(const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(platform->settings.folder);
+    std::ofstream out(platform->settings.file, std::ios::binary);
+    for (const auto& line : lines) out << line << "\r\n";
+}
+
+void Harness::start() {
+    program_->start();
+    windows.settle();
+}
+
+void Harness::finish() { program_->finish(); }
+
+void Harness::press(TransLabel& label) {
+    label.fireLeftDown();
+    windows.settle();
+}
+
+void Harness::clickRow(int row) {
+    ui().超级列表框1.userLeftClick(row);
+    windows.settle();
+}
+
+void Harness::rightClickRow(int row) {
+    ui().超级列表框1.userRightClick(row);
+    windows.settle();
+}
+
+void Harness::doubleClick(Label& swatch) {
+    swatch.fireDoubleClick();
+    windows.settle();
+}
+
+void Harness::tray(int code) {
+    window().fireTray(code);
+    windows.settle();
+}
+
+void Harness::hover(TransLabel& label) { label.fireMouseMove(); }
+
+void Harness::hoverList() { ui().超级列表框1.fireMouseMove(); }
+
+void Harness::seconds(double s) { advanceMs(std::int64_t(s * 1000)); }
+
+void Harness::advanceMs(std::int64_t ms) {
+    clock.advance(ms);
+    windows.settle();
+}
+
+std::string Harness::fileBytes() const {
+    std::ifstream in(platform->settings.file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Text Harness::stored(const Text& section, const Text& key) {
+    SettingsFile reader(platform->settings.file);
+    return reader.ReadSetting(section, key);
+}
+
+bool Harness::fileExists() const { return std::filesystem::exists(platform->settings.file); }
+
+}  // namespace yy::sim

@@ -1,0 +1,20 @@
+#pragma once
+// Colours, transparency and the volume slider. The swatches recolour the
+// playlist and the status line, 多功能条2 sets the main window's opacity and
+// 滑块条1 the wave-out volume; every change is stored at once.
+namespace yy {
+
+struct App;
+class Label;
+
+// A double-click on one of the nine swatches.
+void OnSwatchDoubleClick(App& app, const Label& swatch);
+void RandomRecolour(App& app);        // 标签4
+void OnTransparencyChanged(App& app); // 多功能条2
+void OnVolumeChanged(App& app);       // 滑块条1
+
+// Start-up: the stored look (a normal start) or the built-in one (first run).
+void RestoreAppearance(App& app);
+void StoreFirstRunAppearance(App& app);
+
+}  // namespace yy
