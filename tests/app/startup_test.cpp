@@ -99,6 +99,7 @@ struct OpacityCase {
     std::vector<int> opacityWrites;
     int bar;
     std::string storedAfter;
+    friend void PrintTo(const OpacityCase& c, std::ostream* os) { *os << "stored " << c.stored; }
 };
 
 class StoredOpacity : public ::testing::TestWithParam<OpacityCase> {};
@@ -125,6 +126,7 @@ struct VolumeCase {
     int slider;
     std::vector<std::pair<std::int32_t, std::int32_t>> mixerWrites;
     std::string storedAfter;
+    friend void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "slider " << c.slider; }
 };
 
 class StoredVolume : public ::testing::TestWithParam<VolumeCase> {};

@@ -88,6 +88,7 @@ TEST(StatusLine, AModeOutsideTheFourKeepsTheShareOnLonger) {
 struct ShareCase {
     int position, length;
     std::string message;
+    friend void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.position << "/" << c.length; }
 };
 
 class PlayedShare : public ::testing::TestWithParam<ShareCase> {};

@@ -117,6 +117,7 @@ struct StoredList {
     std::vector<std::string> lines;
     std::vector<Text> rows;
     std::string cici;  // as stored after the start
+    friend void PrintTo(const StoredList& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedList : public ::testing::TestWithParam<StoredList> {};
@@ -158,6 +159,7 @@ struct NameCase {
     std::string path;
     char separator;
     std::string name;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << "path of " << c.path.size() << " bytes"; }
 };
 
 class DisplayNames : public ::testing::TestWithParam<NameCase> {};

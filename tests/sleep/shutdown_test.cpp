@@ -89,6 +89,7 @@ TEST_F(Shutdown, RefusedRequestStillShowsTheNotice) {
 struct NeverCase {
     const char* name;
     Text hour, minute;
+    friend void PrintTo(const NeverCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NeverFires : public Shutdown, public ::testing::WithParamInterface<NeverCase> {};

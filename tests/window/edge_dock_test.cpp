@@ -11,6 +11,7 @@ struct DockCase {
     std::string name;
     DockGeometry geometry;
     std::optional<DockMove> move;
+    friend void PrintTo(const DockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EdgeDockRules : public ::testing::TestWithParam<DockCase> {};
