@@ -13,7 +13,7 @@ packages=(
   # audio: decoding and playing mp3, wav, wma and aac
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa
   # the system mixer
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input

@@ -168,7 +168,10 @@ SimWindow::SimWindow(const WindowSpec& spec, SimWindowSystem& system, SimWindow*
         case ControlKind::ListView: addControl(std::make_unique<ListView>(c)); break;
         case ControlKind::Timer: addControl(std::make_unique<SimTimer>(c, system.clock_)); break;
         case ControlKind::MediaPlay:
-            addControl(std::make_unique<SimMediaPlay>(c, system.clock_, system.media_));
+            if (system.mediaFactory)
+                addControl(system.mediaFactory(c));
+            else
+                addControl(std::make_unique<SimMediaPlay>(c, system.clock_, system.media_));
             break;
         }
     }

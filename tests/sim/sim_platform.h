@@ -159,6 +159,9 @@ public:
     std::vector<SimWindow*> windows() const;
     SimWindow* find(const std::string& formName) const;
     std::vector<std::string> destroyed;  // form names, in order
+    // Where set, makes the windows' media players (a test of the real
+    // player drives the program with it); else they are scripted.
+    std::function<std::unique_ptr<MediaPlay>(const ControlSpec&)> mediaFactory;
 
 private:
     friend class SimWindow;
