@@ -14,6 +14,8 @@ namespace yy {
 
 namespace {
 
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
 constexpr std::string_view kVolumeSuffix = " Playback Volume";
 constexpr std::string_view kSwitchSuffix = " Playback Switch";
 // Events read from one handle in one go; more stay for the next round.
@@ -145,8 +147,14 @@ struct AlsaMixerApi::Impl {
     }
 
     Ctl openCtl() const {
+        // A machine without a sound card is an ordinary case here, answered
+        // by the result: keep libasound from printing its configuration
+        // errors about it on the terminal.
+        snd_lib_error_set_handler(quietAlsaErrors);
         snd_ctl_t* ctl = nullptr;
-        if (snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return nullptr;
+        const int opened = snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK);
+        snd_lib_error_set_handler(nullptr);
+        if (opened < 0) return nullptr;
         return Ctl(ctl);
     }
 
