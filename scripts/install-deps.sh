@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # desktop backend
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxcb1-dev  # the start-up benchmark watches the X server directly
   fonts-noto-cjk fonts-wqy-zenhei
   # audio: decoding and playing mp3, wav, wma and aac
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools

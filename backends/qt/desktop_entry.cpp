@@ -1,0 +1,125 @@
+#include "backends/qt/desktop_entry.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace yy::qt {
+
+std::filesystem::path configHome(const char* xdgConfigHome, const std::filesystem::path& home) {
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome;
+    return home / ".config";
+}
+
+namespace {
+
+// The quoted value of `KEY="..."` with the shell escapes undone; false when
+// the line is not that key.
+bool userDirValue(const std::string& line, std::string_view key, std::string& value) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line.compare(i, key.size(), key) != 0) return false;
+    i += key.size();
+    if (i >= line.size() || line[i] != '=') return false;
+    ++i;
+    if (i >= line.size() || line[i] != '"') return false;
+    value.clear();
+    for (++i; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') return true;
+        if (c == '\\' && i + 1 < line.size()) c = line[++i];
+        value.push_back(c);
+    }
+    return false;  // no closing quote
+}
+
+}  // namespace
+
+std::filesystem::path desktopFolder(const std::filesystem::path& home, const std::filesystem::path& configHome) {
+    std::ifstream in(configHome / "user-dirs.dirs");
+    std::string line, value;
+    while (std::getline(in, line)) {
+        if (!userDirValue(line, "XDG_DESKTOP_DIR", value)) continue;
+        if (value == "$HOME" || value == "$HOME/") return home;
+        if (value.rfind("$HOME/", 0) == 0) return home / value.substr(6);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return home / "Desktop";
+}
+
+std::string quoteExecArgument(std::string_view argument) {
+    // Inside double quotes, the quote, backtick, dollar and backslash take
+    // a backslash; a literal percent sign is doubled.
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted.push_back('\\');
+        if (c == '%') quoted.push_back('%');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    // The Exec value is a string: its own escapes are undone before the
+    // quoting is read, so every backslash is written twice.
+    return escapeStringValue(quoted);
+}
+
+std::string escapeStringValue(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string launcherText(std::string_view nameUtf8, const std::filesystem::path& program,
+                         const std::filesystem::path& icon) {
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Version=1.0\n";
+    text += "Name=" + escapeStringValue(nameUtf8) + "\n";
+    text += "Exec=" + quoteExecArgument(program.native()) + "\n";
+    if (!icon.empty()) text += "Icon=" + escapeStringValue(icon.native()) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=AudioVideo;Audio;Player;\n";
+    return text;
+}
+
+bool writeLauncher(const std::filesystem::path& folder, std::string_view nameUtf8, const std::string& text) {
+    if (nameUtf8.empty() || nameUtf8 == "." || nameUtf8 == ".." ||
+        nameUtf8.find('/') != std::string_view::npos || nameUtf8.find('\0') != std::string_view::npos)
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    const std::filesystem::path file = folder / (std::string(nameUtf8) + ".desktop");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(file, ec);
+            return false;
+        }
+    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(file,
+                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                     perms::others_exec,
+                                 ec);
+    return !ec;
+}
+
+}  // namespace yy::qt

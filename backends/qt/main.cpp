@@ -1,0 +1,45 @@
+// The desktop program: Qt's application object, the desktop services, the
+// system mixer and the power-off, then the program itself.
+#include <QApplication>
+
+#include "app/program.h"
+#include "backends/qt/qt_audio_module.h"
+#include "backends/qt/qt_services.h"
+#include "mixer/alsa_mixer_api.h"
+#ifdef YY_HAVE_LOGIND_POWER
+#include "backends/qt/logind_power.h"
+#endif
+
+namespace {
+
+#ifndef YY_HAVE_LOGIND_POWER
+// A build without the login manager's power-off: the request cannot be made.
+class NoPower final : public yy::Power {
+public:
+    bool switchOff() override { return false; }
+};
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The window docks at screen edges and is placed by screen coordinates,
+    // which only X11 offers: on a Wayland desktop it runs through XWayland
+    // unless Qt's platform was chosen explicitly.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    // The player (and the media framework) loads when first used.
+    const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
+    yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
+    yy::AlsaMixerApi mixer(services.events);
+#ifdef YY_HAVE_LOGIND_POWER
+    yy::LogindPower power;
+#else
+    NoPower power;
+#endif
+    yy::Platform platform{services.windows, services.dialogs, services.shell, services.screen,
+                          services.clock,   power,            services.random, services.files,
+                          services.events,  services.assets,  mixer,           services.settings};
+    return yy::RunProgram(platform);
+}

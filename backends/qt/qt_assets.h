@@ -1,0 +1,41 @@
+#pragma once
+// The pictures shipped with the program, found by name: next to the
+// installed executable (../share/youyou-music/), else in the source tree's
+// assets/ so that a build runs where it was built.
+#include <QImage>
+#include <QPixmap>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace yy::qt {
+
+class QtAssets final : public Assets {
+public:
+    QtAssets();  // the default places
+    explicit QtAssets(std::vector<std::filesystem::path> folders);
+
+    // The file's bytes; empty when no folder holds it.
+    std::string bytes(const std::string& name) const override;
+    // Where the file is, or an empty path.
+    std::filesystem::path locate(const std::string& name) const;
+    // The decoded picture (cached); a null pixmap when missing or damaged.
+    const QPixmap& pixmap(const std::string& name) const;
+    // Starts decoding a picture on a helper thread, so that it is ready
+    // when pixmap() first asks for it (a window's skin is decoded while the
+    // window is being set up, not when it first paints).
+    void prefetch(const std::string& name) const;
+
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+
+private:
+    std::vector<std::filesystem::path> folders_;
+    mutable std::map<std::string, QPixmap> pixmaps_;
+    mutable std::map<std::string, std::future<QImage>> decoding_;
+};
+
+}  // namespace yy::qt

@@ -1,0 +1,42 @@
+#pragma once
+// ListView: the playlist, one uniform row per title, painted only where
+// rows show, so long lists cost nothing. Clicks report the row under the
+// pointer (or empty space) to the control, which selects and fires.
+#include <QFont>
+#include <QString>
+#include <vector>
+
+#include "backends/qt/qt_widget_control.h"
+
+class QAbstractScrollArea;
+
+namespace yy::qt {
+
+class QtWindow;
+
+class QtListView final : public WidgetControl<ListView> {
+public:
+    QtListView(const ControlSpec& spec, QtWindow& window);
+
+    QAbstractScrollArea* scrollArea() const;
+    const QFont& font() const { return font_; }
+    int rowHeight() const { return rowHeight_; }
+    const QString& shownTitle(int row) const { return titles_[std::size_t(row)]; }
+    // The row under a point of the visible area, or -1 for empty space.
+    int rowAt(int y) const;
+
+protected:
+    void rowsInserted(int first, int count) override;
+    void rowRemoved(int index) override;
+    void selectionChanged() override;
+    void coloursChanged() override;
+
+private:
+    void rowsChanged();
+
+    QFont font_;
+    int rowHeight_;
+    std::vector<QString> titles_;
+};
+
+}  // namespace yy::qt

@@ -1,0 +1,113 @@
+#include "backends/qt/qt_services.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "backends/qt/desktop_entry.h"
+
+namespace yy::qt {
+
+int QtScreen::primaryWidth() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int QtScreen::primaryHeight() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+Point QtScreen::pointer() const {
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+LocalTime QtClock::now() const {
+    const QDateTime t = QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
+}
+
+void QtClock::wait(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+QtRandom::QtRandom() : engine_(std::random_device{}()) {}
+
+std::int32_t QtRandom::draw(std::int32_t maxInclusive) {
+    if (maxInclusive <= 0) return 0;
+    return std::uniform_int_distribution<std::int32_t>(0, maxInclusive)(engine_);
+}
+
+bool QtFiles::exists(const std::filesystem::path& path) const {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+bool QtFiles::createDirectory(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directory(path, ec);
+    return !ec && std::filesystem::is_directory(path, ec);
+}
+
+QtEventLoop::~QtEventLoop() {
+    for (auto& [id, notifier] : watches_) delete notifier;
+}
+
+EventLoop::WatchId QtEventLoop::watchReadable(int fd, std::function<void()> onReadable) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [callback = std::move(onReadable)] { callback(); });
+    const WatchId id = next_++;
+    watches_[id] = notifier;
+    return id;
+}
+
+void QtEventLoop::unwatch(WatchId id) {
+    auto it = watches_.find(id);
+    if (it == watches_.end()) return;
+    it->second->setEnabled(false);
+    it->second->deleteLater();  // may be inside its own callback
+    watches_.erase(it);
+}
+
+SettingsPlace settingsPlaceIn(const std::filesystem::path& configHome) {
+    SettingsPlace place;
+    place.folder = configHome / "柚柚音乐";
+    place.file = place.folder / "播放列表.ylz";
+    return place;
+}
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+QtServices::QtServices(QtWindowSystem::MediaFactory media)
+    : home(homeFolder()),
+      config(configHome(std::getenv("XDG_CONFIG_HOME"), home)),
+      windows(assets, std::move(media)),
+      shell(assets, home, config),
+      settings(settingsPlaceIn(config)) {
+    // Made private to the user, as desktops make it; a failure is silent
+    // (the program then runs without its settings file).
+    std::error_code ec;
+    if (!std::filesystem::exists(config, ec) && std::filesystem::create_directories(config, ec))
+        std::filesystem::permissions(config, std::filesystem::perms::owner_all, ec);
+    QGuiApplication::setDesktopFileName(QStringLiteral("youyou-music"));
+    QApplication::setWindowIcon(windows.defaultIcon());
+}
+
+}  // namespace yy::qt

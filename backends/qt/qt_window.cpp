@@ -1,0 +1,283 @@
+#include "backends/qt/qt_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "backends/qt/qt_assets.h"
+#include "backends/qt/qt_edit_box.h"
+#include "backends/qt/qt_icons.h"
+#include "backends/qt/qt_label.h"
+#include "backends/qt/qt_list_view.h"
+#include "backends/qt/qt_super_bar.h"
+#include "backends/qt/qt_text.h"
+#include "backends/qt/qt_timer.h"
+#include "backends/qt/qt_trans_label.h"
+#include "backends/qt/qt_window_system.h"
+
+namespace yy::qt {
+
+// Shown where the skin picture is missing.
+static const QColor kPlainFace(236, 224, 236);
+
+// The window's own widget: paints the skin, starts moves from the bare
+// background, closes on Esc and on the desktop's close request.
+class FormWidget final : public QWidget {
+public:
+    FormWidget(QtWindow& window, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), window_(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        const QPixmap& skin = window_.skin();
+        if (skin.isNull())
+            p.fillRect(event->rect(), kPlainFace);
+        else
+            p.drawTiledPixmap(rect(), skin);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window_.dragAnywhere()) window_.drag().press(*event);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { window_.drag().move(*event); }
+    void mouseReleaseEvent(QMouseEvent*) override { window_.drag().release(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+            window_.spec().escCloses) {
+            window_.destroyLater();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        // The program decides: the window goes the same way as on Esc.
+        event->ignore();
+        window_.destroyLater();
+    }
+    void moveEvent(QMoveEvent*) override { window_.widgetMoved(); }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) window_.userRestored();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    QtWindow& window_;
+};
+
+void WindowDrag::press(const QMouseEvent& event) {
+    armed_ = true;
+    moving_ = false;
+    pressGlobal_ = event.globalPosition().toPoint();
+    startPos_ = window_.pos();
+}
+
+void WindowDrag::move(const QMouseEvent& event) {
+    if (!armed_) return;
+    if (!(event.buttons() & Qt::LeftButton)) {  // the release went elsewhere
+        release();
+        return;
+    }
+    if (!moving_) {
+        moving_ = true;
+        // The desktop moves the window itself where it can (it also keeps
+        // the move going when the pointer outruns the window).
+        if (QWindow* handle = window_.windowHandle(); handle && handle->startSystemMove()) {
+            release();
+            return;
+        }
+    }
+    window_.move(startPos_ + (event.globalPosition().toPoint() - pressGlobal_));
+}
+
+QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& system)
+    : Window(spec),
+      owner_(owner),
+      system_(system),
+      form_(new FormWidget(*this, owner ? owner->widget() : nullptr,
+                           Qt::FramelessWindowHint |
+                               (owner || !spec.taskbarButton ? Qt::Tool : Qt::Window))),
+      drag_(*form_),
+      width_(std::clamp(spec.width, 0, 32627)),
+      height_(std::clamp(spec.height, 0, 32627)) {
+    system_.assets().prefetch(spec.skin);
+    form_->setWindowTitle(toQString(spec.caption));
+    form_->setWindowIcon(system_.defaultIcon());
+    // Centred on the primary screen for the form's size.
+    QRect screen;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
+    reported_ = QPoint(screen.x() + (screen.width() - width_) / 2,
+                       screen.y() + (screen.height() - height_) / 2);
+    form_->move(reported_);
+    form_->setFixedSize(std::max(1, width_), std::max(1, height_));
+    buildControls();
+}
+
+QtWindow::~QtWindow() {
+    // The widgets go first; the control objects (the base's) outlive them.
+    delete form_;
+}
+
+void QtWindow::buildControls() {
+    for (const ControlSpec& c : spec().controls) {
+        switch (c.kind) {
+        case ControlKind::Label:
+            addControl(std::make_unique<QtLabel>(c, *this));
+            break;
+        case ControlKind::TransLabel:
+            addControl(std::make_unique<QtTransLabel>(c, *this));
+            break;
+        case ControlKind::EditBox:
+            addControl(std::make_unique<QtEditBox>(c, *this));
+            break;
+        case ControlKind::SuperBar:
+            addControl(std::make_unique<QtSuperBar>(c, *this));
+            break;
+        case ControlKind::ListView:
+            addControl(std::make_unique<QtListView>(c, *this));
+            break;
+        case ControlKind::Timer:
+            addControl(std::make_unique<QtTimer>(c));
+            break;
+        case ControlKind::MediaPlay:
+            if (auto media = system_.makeMediaPlay(c)) addControl(std::move(media));
+            break;
+        }
+    }
+}
+
+QWidget* QtWindow::widget() const { return form_; }
+
+const QPixmap& QtWindow::skin() const { return system_.assets().pixmap(spec().skin); }
+
+int QtWindow::left() const { return form_->x(); }
+int QtWindow::top() const { return form_->y(); }
+
+bool QtWindow::visible() const { return form_->isVisible() && !trayFallback_; }
+
+void QtWindow::setVisible(bool visible) {
+    if (visible) {
+        if (form_->isMinimized())
+            form_->showNormal();
+        else
+            form_->show();
+        form_->raise();
+        form_->activateWindow();
+    } else if (!trayFallback_) {
+        form_->hide();
+    }
+}
+
+void QtWindow::activate() {
+    if (form_->isMinimized()) form_->showNormal();
+    form_->raise();
+    form_->activateWindow();
+}
+
+void QtWindow::setIcon(const std::string& iconBytes) {
+    QIcon icon = iconFromBytes(iconBytes);
+    form_->setWindowIcon(icon.isNull() ? system_.defaultIcon() : icon);
+}
+
+std::uintptr_t QtWindow::nativeHandle() const { return std::uintptr_t(form_->winId()); }
+
+void QtWindow::destroyLater() { system_.scheduleDestroy(*this); }
+
+int QtWindow::trayCode(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return TrayLeftClick;
+    case QSystemTrayIcon::DoubleClick:
+        return TrayLeftDoubleClick;
+    case QSystemTrayIcon::Context:
+        return TrayRightClick;
+    default:
+        return 0;
+    }
+}
+
+void QtWindow::widgetMoved() {
+    // Qt reports a move more than once (when the window is first shown, when
+    // the desktop confirms it); only a real change of place is an event.
+    QPoint now = form_->pos();
+    if (now == reported_) return;
+    reported_ = now;
+    firePositionChanged();
+}
+
+void QtWindow::userRestored() {
+    // Without a notification area the window waited on the taskbar; the
+    // user bringing it back is what the icon's double-click would have been.
+    if (trayFallback_) fireTray(TrayLeftDoubleClick);
+}
+
+void QtWindow::moveTo(int left, int top) {
+    form_->move(left, top);
+    widgetMoved();
+}
+
+void QtWindow::resizeTo(int width, int height) {
+    width_ = width;
+    height_ = height;
+    // A desktop window cannot be 0 wide; the program still reads 0 back.
+    form_->setFixedSize(std::max(1, width), std::max(1, height));
+}
+
+void QtWindow::applyOpacity(int alpha) {
+    alpha_ = alpha;
+    form_->setWindowOpacity(alpha / 255.0);
+}
+
+void QtWindow::applyTrayIcon(const std::string& iconBytes, const Text& tooltip) {
+    if (!system_.trayAvailable()) {
+        // A window hidden with no notification area would be lost: it waits
+        // minimised on the taskbar instead.
+        if (!trayFallback_) {
+            trayFallback_ = true;
+            form_->showMinimized();
+        }
+        return;
+    }
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(form_);
+        QObject::connect(tray_, &QSystemTrayIcon::activated, form_,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             if (int code = trayCode(reason)) fireTray(code);
+                         });
+    }
+    QImage image = imageOfSize(imagesFromBytes(iconBytes), 16);
+    tray_->setIcon(image.isNull() ? system_.defaultIcon() : QIcon(QPixmap::fromImage(image)));
+    tray_->setToolTip(toQString(tooltip));
+    tray_->show();
+}
+
+void QtWindow::removeTrayIcon() {
+    if (tray_) {
+        tray_->hide();
+        // Removing the icon is what its own double-click asks for: delete it
+        // once its signal has returned.
+        tray_->deleteLater();
+        tray_ = nullptr;
+    }
+    trayFallback_ = false;
+}
+
+void QtWindow::show() {
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+}
+
+}  // namespace yy::qt

@@ -1,0 +1,107 @@
+#pragma once
+// A window of the program on the desktop: a borderless Qt window built from
+// its form, with the skin tiled from the top-left corner and one control
+// object per form entry.
+#include <QPoint>
+#include <QSystemTrayIcon>
+#include <cstdint>
+
+#include "platform/window.h"
+
+class QMouseEvent;
+class QPixmap;
+class QWidget;
+
+namespace yy::qt {
+
+class QtWindowSystem;
+class FormWidget;
+
+// Moving a window by a press on its background or on a Label, as a title
+// bar would: the desktop's own move where it offers one, else the window
+// follows the pointer. A press alone (or a click, or a double-click) never
+// moves anything.
+class WindowDrag {
+public:
+    explicit WindowDrag(QWidget& window) : window_(window) {}
+    void press(const QMouseEvent& event);
+    void move(const QMouseEvent& event);
+    void release() { armed_ = moving_ = false; }
+    bool active() const { return armed_; }
+
+private:
+    QWidget& window_;
+    bool armed_ = false;
+    bool moving_ = false;
+    QPoint pressGlobal_;
+    QPoint startPos_;
+};
+
+class QtWindow final : public Window {
+public:
+    QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& system);
+    ~QtWindow() override;
+
+    int left() const override;
+    int top() const override;
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool visible() const override;
+    void setVisible(bool visible) override;
+    void activate() override;
+    void setIcon(const std::string& iconBytes) override;
+    bool hasTrayIcon() const override { return tray_ != nullptr || trayFallback_; }
+    int opacity() const override { return alpha_; }
+    std::uintptr_t nativeHandle() const override;
+    void destroyLater() override;
+
+    QWidget* widget() const;
+    QtWindow* owner() const { return owner_; }
+    QtWindowSystem& system() const { return system_; }
+    // The background picture (null when missing).
+    const QPixmap& skin() const;
+    WindowDrag& drag() { return drag_; }
+    bool dragAnywhere() const { return spec().dragAnywhere; }
+
+    // The notification icon while it shows (null otherwise), and whether
+    // the window waits minimised on the taskbar instead, for desktops
+    // without a notification area.
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    bool trayFallback() const { return trayFallback_; }
+    // Mouse actions on the notification icon as tray event codes; 0 for
+    // actions that report nothing.
+    static int trayCode(QSystemTrayIcon::ActivationReason reason);
+
+    // From the window's widget.
+    void widgetMoved();
+    void userRestored();
+
+    // Destruction, driven by the window system.
+    bool destroyRequested() const { return destroyRequested_; }
+    void markDestroyRequested() { destroyRequested_ = true; }
+
+protected:
+    void moveTo(int left, int top) override;
+    void resizeTo(int width, int height) override;
+    void applyOpacity(int alpha) override;
+    void applyTrayIcon(const std::string& iconBytes, const Text& tooltip) override;
+    void removeTrayIcon() override;
+    void show() override;
+
+private:
+    void buildControls();
+
+    QtWindow* owner_;
+    QtWindowSystem& system_;
+    FormWidget* form_;
+    WindowDrag drag_;
+    int width_;
+    int height_;
+    int alpha_ = 255;
+    QPoint reported_;
+    QSystemTrayIcon* tray_ = nullptr;
+    bool trayFallback_ = false;
+    bool destroyRequested_ = false;
+};
+
+}  // namespace yy::qt

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End to end on a virtual display: the real program's first start as a user
+# sees it. Starts Xvfb (1024 x 768) on a free display, runs youyou-music with
+# a fresh home and configuration folder, answers the first-run question with
+# Enter (Yes is the default), checks the window's place and size, the
+# settings file and the desktop launcher, then closes the window with Esc
+# and expects exit code 0.
+#
+# usage: first_run_e2e.sh path/to/youyou-music
+# Set YY_E2E_SCREENSHOT=file.png to keep a screenshot of the screen.
+set -uo pipefail
+program="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=../../scripts/xvfb.sh
+source "$here/../../scripts/xvfb.sh"
+
+work="$(mktemp -d)"
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  yy_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -f "$work/program.log" ]] && sed 's/^/  program: /' "$work/program.log" >&2; exit 1; }
+
+yy_start_xvfb || fail "cannot start Xvfb"
+export DISPLAY="$YY_XVFB_DISPLAY"
+export LC_ALL=C.UTF-8
+mkdir -p "$work/home/Desktop"
+# The configuration folder does not exist yet: the program makes it.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+unset XDG_CACHE_HOME XDG_DATA_HOME
+
+# Visible windows of the program: "id x y width height" per line.
+windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
+      /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+      /Width:/ {w=$NF} /Height:/ {h=$NF} END {print id, x, y, w, h}'
+  done
+}
+# Waits up to $2 seconds for a visible window whose name is $1.
+wait_for_window() {
+  local name="$1" deadline=$((SECONDS + $2)) id
+  while ((SECONDS < deadline)); do
+    for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
+      [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$name" ]] && { echo "$id"; return 0; }
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" >"$work/program.log" 2>&1 &
+pid=$!
+
+# The first-run question comes before the main window shows.
+box=$(wait_for_window "信息：" 30) || fail "no first-run question"
+xdotool windowfocus --sync "$box" key --clearmodifiers Return || fail "cannot answer the question"
+
+main=$(wait_for_window "柚柚音乐" 30) || fail "the main window did not show"
+sleep 0.5
+read -r _ x y w h < <(windows | awk -v id="$main" '$1 == id')
+echo "main window at $x, $y, $w x $h"
+[[ "$x $y $w $h" == "392 132 240 400" ]] || fail "main window at $x,$y ${w}x$h, expected 392,132 240x400"
+
+if [[ -n "${YY_E2E_SCREENSHOT:-}" ]]; then
+  import -window root "$YY_E2E_SCREENSHOT" && echo "screenshot: $YY_E2E_SCREENSHOT"
+fi
+
+# The settings file of a first run: GBK, CRLF, exactly these keys in order.
+settings="$XDG_CONFIG_HOME/柚柚音乐/播放列表.ylz"
+[[ -f "$settings" ]] || fail "no settings file at $settings"
+python3 - "$settings" <<'PY' || fail "settings file not as a first run writes it"
+import sys
+data = open(sys.argv[1], "rb").read()
+expected = "[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n"
+text = data.decode("gbk")  # fails on anything that is not GBK
+body = text.rstrip("\r\n") + "\r\n"
+if "\n" in text.replace("\r\n", ""):
+    sys.exit("line ends are not CRLF: %r" % data)
+if body != expected:
+    sys.exit("settings file holds %r, expected %r" % (text, expected))
+print("settings file: %d bytes, as expected" % len(data))
+PY
+
+# The launcher on the desktop starts this program.
+launcher="$HOME/Desktop/柚柚音乐.desktop"
+[[ -f "$launcher" ]] || fail "no launcher at $launcher"
+[[ -x "$launcher" ]] || fail "launcher is not executable"
+grep -qx "Exec=\"$(readlink -f "$program")\"" "$launcher" || grep -qx "Exec=\"$program\"" "$launcher" ||
+  fail "launcher does not start $program: $(grep ^Exec= "$launcher")"
+grep -qx "Type=Application" "$launcher" || fail "launcher is no application"
+echo "launcher: $(grep ^Exec= "$launcher")"
+
+# Esc on the main window ends the program with 0.
+xdotool windowfocus --sync "$main" key --clearmodifiers Escape || fail "cannot press Esc"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Esc"
+wait "$pid"
+code=$?
+pid=
+[[ $code -eq 0 ]] || fail "exit code $code after Esc"
+echo "closed with Esc, exit code 0"
+echo "PASS"

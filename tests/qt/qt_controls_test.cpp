@@ -1,0 +1,397 @@
+// The component kinds on real Qt widgets: user input turned into the
+// control's calls, and what the user sees.
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "backends/qt/qt_edit_box.h"
+#include "backends/qt/qt_list_view.h"
+#include "backends/qt/qt_super_bar.h"
+#include "backends/qt/qt_timer.h"
+#include "backends/qt/qt_trans_label.h"
+#include "qt_test_support.h"
+
+namespace yy::qt::test {
+namespace {
+
+// ---------------------------------------------------------------- SuperBar
+
+class SuperBarTest : public QtFixture {
+protected:
+    // 116 wide with a 16-pixel thumb: one pixel of travel per step of 0..100.
+    QtSuperBar& openBar(BarThumb thumb = BarThumb::ProgressSquare) {
+        ControlSpec c = control(ControlKind::SuperBar, "bar", {20, 30, 116, 16});
+        c.minimum = 0;
+        c.maximum = 100;
+        c.position = 0;
+        c.thumb = thumb;
+        c.trackFromSkin = true;
+        QtWindow& w = open(form(200, 100, {c}));
+        auto& bar = w.control<QtSuperBar>("bar");
+        bar.onPositionChanged = [this, &bar] { seen_.push_back(bar.position()); };
+        return bar;
+    }
+    void press(QtSuperBar& bar, int x) {
+        sendMouse(bar.widget(), QEvent::MouseButtonPress, {x, 8}, {x, 8}, Qt::LeftButton, Qt::LeftButton);
+    }
+    void drag(QtSuperBar& bar, int x) {
+        sendMouse(bar.widget(), QEvent::MouseMove, {x, 8}, {x, 8}, Qt::NoButton, Qt::LeftButton);
+    }
+    void release(QtSuperBar& bar, int x) {
+        sendMouse(bar.widget(), QEvent::MouseButtonRelease, {x, 8}, {x, 8}, Qt::LeftButton, Qt::NoButton);
+    }
+    std::vector<int> seen_;
+};
+
+TEST_F(SuperBarTest, ClickOnTrackBringsThumbMiddleToPointerAndDragClampsAtBothEnds) {
+    QtSuperBar& bar = openBar();
+    press(bar, 58);  // thumb middle at 58: thumb left 50
+    EXPECT_EQ(bar.position(), 50);
+    drag(bar, 68);
+    drag(bar, 5000);
+    drag(bar, 6000);  // already at the maximum: no event
+    drag(bar, -300);
+    release(bar, -300);
+    EXPECT_EQ(bar.position(), 0);
+    EXPECT_EQ(seen_, (std::vector<int>{50, 60, 100, 0}));
+}
+
+TEST_F(SuperBarTest, ThumbHeldWhereItWasGrippedAndMovesWithoutButtonDoNothing) {
+    QtSuperBar& bar = openBar();
+    bar.setPosition(40);  // thumb 40..55
+    seen_.clear();
+    press(bar, 50);  // on the thumb, 10 pixels into it: nothing changes
+    EXPECT_EQ(bar.position(), 40);
+    drag(bar, 75);
+    EXPECT_EQ(bar.position(), 65);
+    release(bar, 75);
+    sendMouse(bar.widget(), QEvent::MouseMove, {10, 8}, {10, 8}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(bar.position(), 65);
+    EXPECT_EQ(seen_, (std::vector<int>{65}));
+}
+
+TEST_F(SuperBarTest, ThumbShowsWhereCodeAndUserPutIt) {
+    for (BarThumb thumb : {BarThumb::ProgressSquare, BarThumb::VolumeSquare, BarThumb::Default}) {
+        QtSuperBar& bar = openBar(thumb);
+        const int travel = bar.width() - bar.thumbRect().width();
+        bar.setPosition(100);
+        EXPECT_EQ(bar.thumbRect().left(), travel);
+        bar.setPosition(0);
+        EXPECT_EQ(bar.thumbRect().left(), 0);
+        // The thumb is visible on the bar: its pale face differs from the
+        // skin piece the track shows.
+        QImage face = bar.widget()->grab().toImage();
+        QImage skinPiece = stripedSkin(320, 720).copy(bar.left(), bar.top(), bar.width(), bar.height());
+        EXPECT_NE(face.pixel(bar.thumbRect().center()), skinPiece.pixel(bar.thumbRect().center()));
+        // Far from the thumb the track is the skin under the bar.
+        EXPECT_EQ(face.pixel(travel + 8, 1), skinPiece.pixel(travel + 8, 1));
+    }
+}
+
+// ---------------------------------------------------------------- ListView
+
+class ListViewTest : public QtFixture {
+protected:
+    QtListView& openList(int rows) {
+        ControlSpec c = control(ControlKind::ListView, "list", {8, 12, 224, 272});
+        c.font = {FontFace::Song, 14};
+        c.textColour = 0xC0C0C0;
+        c.textBackground = c.background = 0xFFCEFF;
+        c.tabStop = true;
+        QtWindow& w = open(form(240, 300, {c}));
+        auto& list = w.control<QtListView>("list");
+        for (int i = 0; i < rows; ++i) list.appendRow("song " + std::to_string(i) + ".mp3");
+        list.onLeftClick = [this, &list] { events_.push_back("left " + std::to_string(list.selection())); };
+        list.onRightClick = [this, &list] { events_.push_back("right " + std::to_string(list.selection())); };
+        list.onMouseMove = [this] { events_.push_back("move"); };
+        return list;
+    }
+    QWidget* viewport(QtListView& list) { return list.scrollArea()->viewport(); }
+    void click(QtListView& list, int y, Qt::MouseButton button) {
+        sendMouse(viewport(list), QEvent::MouseButtonPress, {30, y}, {30, y}, button, button);
+        sendMouse(viewport(list), QEvent::MouseButtonRelease, {30, y}, {30, y}, button, Qt::NoButton);
+    }
+    int middleOf(QtListView& list, int row) { return row * list.rowHeight() + list.rowHeight() / 2; }
+    std::vector<std::string> events_;
+};
+
+TEST_F(ListViewTest, ClicksSelectTheRowUnderThePointerOrClearOnEmptySpace) {
+    QtListView& list = openList(3);
+    click(list, middleOf(list, 1), Qt::LeftButton);
+    click(list, middleOf(list, 2), Qt::RightButton);
+    click(list, 250, Qt::LeftButton);  // below the last row
+    click(list, middleOf(list, 0), Qt::LeftButton);
+    click(list, 250, Qt::RightButton);
+    EXPECT_EQ(events_, (std::vector<std::string>{"left 1", "right 2", "left -1", "left 0", "right -1"}));
+}
+
+TEST_F(ListViewTest, DoubleClickIsOneClickAndPointerMovesAreReported) {
+    QtListView& list = openList(3);
+    const int y = middleOf(list, 2);
+    sendMouse(viewport(list), QEvent::MouseButtonPress, {30, y}, {30, y}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport(list), QEvent::MouseButtonRelease, {30, y}, {30, y}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(viewport(list), QEvent::MouseButtonDblClick, {30, y}, {30, y}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport(list), QEvent::MouseButtonRelease, {30, y}, {30, y}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(viewport(list), QEvent::MouseMove, {40, y}, {40, y}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(events_, (std::vector<std::string>{"left 2", "move"}));
+}
+
+TEST_F(ListViewTest, LongListScrollsByWheelNotBySelectionFromCode) {
+    QtListView& list = openList(10000);
+    QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 9000 * list.rowHeight());
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+
+    list.setSelection(9000);
+    EXPECT_EQ(list.selection(), 9000);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(events_.empty());
+
+    QWheelEvent wheel(QPointF(30, 30), QPointF(30, 30), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(list), &wheel);
+    ASSERT_GT(bar->value(), 0);
+    // A click still lands on the row under the pointer.
+    const int y = 5;
+    const int expected = (y + bar->value()) / list.rowHeight();
+    click(list, y, Qt::LeftButton);
+    EXPECT_EQ(list.selection(), expected);
+}
+
+TEST_F(ListViewTest, ColoursAndTitlesShowAndLongTitlesAreCut) {
+    QtListView& list = openList(0);
+    list.appendRow(std::string(300, 'W'));
+    list.setBackground(0x00FF00);       // green
+    list.setTextBackground(0x00FF00);
+    list.setTextColour(0x0000FF);       // red
+    EXPECT_EQ(list.background(), 0x00FF00u);
+    EXPECT_EQ(list.textColour(), 0x0000FFu);
+    QImage shot = viewport(list)->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(200, 100)), QColor(0, 255, 0));  // below the rows: the background
+    bool hasRed = false;
+    for (int x = 0; x < shot.width() && !hasRed; ++x)
+        for (int y = 0; y < list.rowHeight() && !hasRed; ++y) hasRed = QColor(shot.pixel(x, y)).red() > 150;
+    EXPECT_TRUE(hasRed);
+    // The long title ends in an ellipsis within the row.
+    QFontMetrics metrics(list.font());
+    QString shown = metrics.elidedText(list.shownTitle(0), Qt::ElideRight, viewport(list)->width() - 8);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
+// ---------------------------------------------------------------- EditBox
+
+class EditBoxTest : public QtFixture {
+protected:
+    void SetUp() override {
+        QtFixture::SetUp();
+        ControlSpec minute = control(ControlKind::EditBox, "minute", {10, 10, 24, 24});
+        minute.integerInput = true;
+        minute.tabStop = true;
+        minute.hasBackground = true;
+        minute.background = 0xFFCEFF;
+        ControlSpec hour = minute;
+        hour.name = "hour";
+        hour.place = {40, 10, 24, 24};
+        hour.maxLength = 5;
+        window_ = &open(form(100, 50, {minute, hour}));
+        minute_ = &window_->control<QtEditBox>("minute");
+        hour_ = &window_->control<QtEditBox>("hour");
+    }
+    // The focus leaves `box` the way a user moves it: to the other box.
+    void leave(QtEditBox& box) {
+        QtEditBox& other = &box == minute_ ? *hour_ : *minute_;
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.lineEdit(), &out);
+        other.lineEdit()->setFocus();
+    }
+    QtWindow* window_ = nullptr;
+    QtEditBox* minute_ = nullptr;
+    QtEditBox* hour_ = nullptr;
+};
+
+TEST_F(EditBoxTest, TypedIntegersAreNormalisedWhenTheFocusLeaves) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        const char* afterLeaving;
+    };
+    for (Case c : {Case{"007", "007", "7"}, Case{"0", "0", ""}, Case{"-0012", "-0012", "-12"},
+                   Case{"1a2b", "12", "12"}, Case{"9999999999", "9999999999", "2147483647"}}) {
+        minute_->lineEdit()->clear();
+        minute_->userEdited({});
+        QTest::keyClicks(minute_->lineEdit(), c.typed);
+        EXPECT_EQ(minute_->text(), c.kept) << c.typed;
+        leave(*minute_);
+        EXPECT_EQ(minute_->text(), c.afterLeaving) << c.typed;
+        EXPECT_EQ(minute_->lineEdit()->text().toStdString(), c.afterLeaving) << c.typed;
+    }
+}
+
+TEST_F(EditBoxTest, LengthLimitRefusesTheSixthCharacterButEditingKeysWork) {
+    QTest::keyClicks(hour_->lineEdit(), "123456");
+    EXPECT_EQ(hour_->text(), "12345");
+    QTest::keyClick(hour_->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(hour_->lineEdit(), Qt::Key_Home);
+    QTest::keyClick(hour_->lineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(hour_->text(), "234");
+    QTest::keyClicks(hour_->lineEdit(), "98x");
+    EXPECT_EQ(hour_->text(), "98234");
+    // The minute box has no limit.
+    QTest::keyClicks(minute_->lineEdit(), "1234567890");
+    EXPECT_EQ(minute_->text(), "1234567890");
+}
+
+TEST_F(EditBoxTest, PastedTextFollowsTheSameRules) {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("12ab"));
+    minute_->lineEdit()->paste();
+    EXPECT_EQ(minute_->text(), "");
+    clipboard->setText(QStringLiteral("123"));
+    hour_->lineEdit()->paste();
+    hour_->lineEdit()->paste();
+    EXPECT_EQ(hour_->text(), "123");  // six digits would not fit
+    EXPECT_EQ(hour_->lineEdit()->text(), QStringLiteral("123"));
+}
+
+TEST_F(EditBoxTest, EscInABoxClosesTheWindow) {
+    bool destroyed = false;
+    window_->onWillBeDestroyed = [&] { destroyed = true; };
+    QTest::keyClick(minute_->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(destroyed);  // queued
+    QApplication::processEvents();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(system_->windowCount(), 0u);
+}
+
+// ---------------------------------------------------------------- Timer
+
+TEST(QtTimerTest, TicksOnARealTimerAndStopsAtZero) {
+    testApp();
+    QtTimer timer(control(ControlKind::Timer, "clock", {}));
+    int ticks = 0;
+    timer.onTick = [&] { ++ticks; };
+    timer.setPeriod(10);
+    EXPECT_EQ(timer.qtimer().timerType(), Qt::PreciseTimer);
+    QTest::qWait(500);
+    EXPECT_GE(ticks, 20);  // 50 at best; generous for a busy machine
+    timer.setPeriod(0);
+    EXPECT_FALSE(timer.qtimer().isActive());
+    const int stoppedAt = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST(QtTimerTest, SamePeriodKeepsTheRhythmAnotherRestartsIt) {
+    testApp();
+    QtTimer timer(control(ControlKind::Timer, "clock", {}));
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    timer.onTick = [&] {
+        if (firstTick < 0) firstTick = clock.elapsed();
+    };
+
+    clock.start();
+    timer.setPeriod(400);
+    QTest::qWait(250);
+    timer.setPeriod(400);  // unchanged: the first tick still comes at 400 ms
+    QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 3000);
+    EXPECT_LT(firstTick, 620);
+
+    firstTick = -1;
+    timer.setPeriod(0);
+    clock.restart();
+    timer.setPeriod(400);
+    QTest::qWait(250);
+    timer.setPeriod(500);  // restarted: the first tick one new period later
+    QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 3000);
+    EXPECT_GE(firstTick, 740);
+}
+
+// ---------------------------------------------------------------- TransLabel
+
+class TransLabelTest : public QtFixture {};
+
+TEST_F(TransLabelTest, NewTextLeavesNoTraceOfTheOldAndShowsAtOnce) {
+    ControlSpec status = control(ControlKind::TransLabel, "status", {16, 24, 208, 24});
+    status.font = {FontFace::Song, 14};
+    status.colour = 0x000000;
+    QtWindow& w = open(form(240, 100, {status}));
+    auto& label = w.control<QtTransLabel>("status");
+    const QImage blank = w.widget()->grab().toImage();
+
+    label.setText("\xBE\xC9\xB5\xC4\xCE\xC4\xD7\xD6 ABC");  // 旧的文字 ABC in GBK
+    EXPECT_EQ(label.shownText(), QStringLiteral("旧的文字 ABC"));
+    const QImage withText = w.widget()->grab().toImage();
+    EXPECT_NE(withText, blank);
+    // Nothing outside the label's place changed.
+    QImage outside = withText.copy(0, 60, 240, 40);
+    EXPECT_EQ(outside, blank.copy(0, 60, 240, 40));
+
+    // A change is painted before the call returns (the program may block
+    // right after it), the window beneath first.
+    int windowPaints = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&windowPaints);
+    w.widget()->installEventFilter(&counter);
+    label.setText("");
+    EXPECT_GT(windowPaints, 0);
+    w.widget()->removeEventFilter(&counter);
+    EXPECT_EQ(w.widget()->grab().toImage(), blank);
+
+    label.setText("1");
+    label.setText("2");
+    label.setColour(0x0000FF);
+    label.setText("");
+    EXPECT_EQ(w.widget()->grab().toImage(), blank);
+}
+
+TEST_F(TransLabelTest, PressFiresOnTheWayDownAndMovesAreReported) {
+    ControlSpec button = control(ControlKind::TransLabel, "play", {96, 48, 32, 32});
+    ControlSpec link = control(ControlKind::TransLabel, "link", {10, 10, 50, 16});
+    link.handCursor = true;
+    link.text = "X";
+    QtWindow& w = open(form(240, 100, {button, link}));
+    auto& play = w.control<QtTransLabel>("play");
+    std::vector<std::string> events;
+    play.onLeftDown = [&](const PressInfo& p) {
+        events.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y) + (p.shift ? " shift" : ""));
+    };
+    play.onMouseMove = [&] { events.push_back("move"); };
+    const QPoint before = w.widget()->pos();
+
+    QWidget* area = play.widget();
+    sendMouse(area, QEvent::MouseButtonPress, {5, 6}, {500, 500}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(events, (std::vector<std::string>{"down 5,6 shift"}));
+    sendMouse(area, QEvent::MouseMove, {25, 26}, {520, 520}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(area, QEvent::MouseButtonRelease, {25, 26}, {520, 520}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(area, QEvent::MouseButtonPress, {5, 6}, {500, 500}, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(events, (std::vector<std::string>{"down 5,6 shift", "move"}));
+    EXPECT_EQ(w.widget()->pos(), before);  // a button never moves the window
+
+    EXPECT_EQ(w.control<QtTransLabel>("link").widget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(play.widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(TransLabelTest, WrappedTextKeepsItsLinesInsideTheFormsHeight) {
+    // Three 12-pixel lines in a 40-pixel label: the third must show.
+    ControlSpec mode = control(ControlKind::TransLabel, "mode", {8, 8, 120, 40});
+    mode.wrap = true;
+    mode.text = "\xB5\xE3\xBB\xF7\r\n\r\n\xCD\xB8\xC3\xF7";  // 点击 / (empty) / 透明
+    QtWindow& w = open(form(200, 100, {mode}));
+    QImage shot = w.widget()->grab(QRect(8, 8 + 26, 120, 14)).toImage();
+    QImage under = stripedSkin(320, 720).copy(8, 8 + 26, 120, 14);
+    EXPECT_NE(shot.convertToFormat(QImage::Format_RGB32), under.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+}  // namespace yy::qt::test
