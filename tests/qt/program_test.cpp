@@ -1,0 +1,112 @@
+// The whole program on the real desktop backend, headless: a stored
+// playlist of three real files loads as three rows by name, a click on the
+// first row plays it through the real player, the close button ends the
+// loop with 0, and a restart restores the list.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/program_run.h"
+#include "backends/gst/gst_media_play.h"
+#include "backends/qt/qt_list_view.h"
+#include "backends/qt/qt_services.h"
+#include "backends/qt/qt_trans_label.h"
+#include "mixer/alsa_mixer_api.h"
+#include "platform/encoding.h"
+#include "tests/media/sample_files.h"
+#include "tests/qt/qt_test_support.h"
+
+namespace yy::qt {
+namespace {
+
+class NoPower final : public Power {
+public:
+    bool switchOff() override { return false; }
+};
+
+// The desktop services over fresh home and configuration folders.
+class Desktop {
+public:
+    explicit Desktop(const std::filesystem::path& home) {
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
+        services = std::make_unique<QtServices>(
+            [](const ControlSpec& spec) { return makeGstMediaPlay(spec, "fakesink sync=true"); });
+        mixer = std::make_unique<AlsaMixerApi>(services->events, "yy_no_such_card");
+        platform = std::make_unique<Platform>(Platform{services->windows, services->dialogs, services->shell,
+                                                       services->screen, services->clock, power, services->random,
+                                                       services->files, services->events, services->assets, *mixer,
+                                                       services->settings});
+    }
+    std::unique_ptr<QtServices> services;
+    NoPower power;
+    std::unique_ptr<AlsaMixerApi> mixer;
+    std::unique_ptr<Platform> platform;
+};
+
+template <class Done>
+bool pumpUntil(Done done, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) QTest::qWait(20);
+    return done();
+}
+
+TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
+    test::testApp();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::filesystem::path homeDir(home.path().toStdString());
+
+    const std::vector<std::string> files{yy::test::samplePath("sine.mp3"), yy::test::samplePath("sine.wav"),
+                                         yy::test::samplePath("测试 歌曲.mp3")};
+    {
+        Desktop desktop(homeDir);
+        std::filesystem::create_directories(desktop.platform->settings.folder);
+        std::string ini = "[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n";
+        for (std::size_t i = 0; i < files.size(); ++i) ini += std::to_string(i + 1) + "=" + files[i] + "\r\n";
+        std::ofstream(desktop.platform->settings.file, std::ios::binary) << textFromUtf8(ini);
+
+        Program program(*desktop.platform);
+        program.start();
+        MainWindow& ui = program.app().ui();
+        auto& list = static_cast<QtListView&>(ui.超级列表框1);
+        ASSERT_EQ(list.rowCount(), 3);
+        EXPECT_EQ(list.shownTitle(0), QStringLiteral("sine.mp3"));
+        EXPECT_EQ(list.shownTitle(1), QStringLiteral("sine.wav"));
+        EXPECT_EQ(list.shownTitle(2), QStringLiteral("测试 歌曲.mp3"));
+
+        // A real click on the first row.
+        QWidget* viewport = list.scrollArea()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, list.rowHeight() / 2));
+        EXPECT_EQ(list.selection(), 0);
+        EXPECT_EQ(ui.媒体播放1.playState(), PlayState::Playing);
+        EXPECT_EQ(utf8FromText(program.app().CurrentFile), files[0]);
+        EXPECT_TRUE(pumpUntil([&] { return ui.媒体播放1.positionMs() > 300; }, 3000));
+        EXPECT_TRUE(pumpUntil([&] { return ui.多功能条1.position() > 0; }, 2500)) << "the tick moves the bar";
+
+        // The close button ends the message loop with 0.
+        auto& close = static_cast<QtTransLabel&>(ui.透明标签10);
+        QTest::mousePress(close.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(desktop.platform->windows.run(), 0);
+        program.finish();
+    }
+    {
+        Desktop desktop(homeDir);
+        Program program(*desktop.platform);
+        program.start();
+        auto& list = static_cast<QtListView&>(program.app().ui().超级列表框1);
+        ASSERT_EQ(list.rowCount(), 3);
+        EXPECT_EQ(list.shownTitle(2), QStringLiteral("测试 歌曲.mp3"));
+        EXPECT_EQ(program.app().NextListKey, 4);
+        program.app().ui().window.destroyLater();
+        EXPECT_EQ(desktop.platform->windows.run(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace yy::qt
