@@ -40,6 +40,7 @@ public:
 
     void showRow(int row) {
         if (row < 0) return;
+        updateRange();
         QScrollBar* bar = verticalScrollBar();
         const int top = row * list_.rowHeight();
         if (top < bar->value())
@@ -145,21 +146,30 @@ int QtListView::rowAt(int y) const {
     return row < rowCount() ? int(row) : -1;
 }
 
-void QtListView::rowsInserted(int first, int count) {
-    for (int i = 0; i < count; ++i)
-        titles_.insert(titles_.begin() + first + i, toQString(rowTitle(first + i)));
-    rowsChanged();
-}
+QString QtListView::shownTitle(int row) const { return toQString(rowTitle(row)); }
 
-void QtListView::rowRemoved(int index) {
-    titles_.erase(titles_.begin() + index);
-    rowsChanged();
-}
+void QtListView::rowsInserted(int, int) { rowsChanged(); }
+
+void QtListView::rowRemoved(int) { rowsChanged(); }
 
 void QtListView::rowsChanged() {
     if (!widget()) return;
-    listWidget(widget())->updateRange();
+    updateRangeLater();
     listWidget(widget())->viewport()->update();
+}
+
+// Rows arrive one at a time (10,000 at a start): the scroll range follows
+// once, when the program is idle again.
+void QtListView::updateRangeLater() {
+    if (rangePending_) return;
+    rangePending_ = true;
+    QMetaObject::invokeMethod(
+        widget(),
+        [this] {
+            rangePending_ = false;
+            if (widget()) listWidget(widget())->updateRange();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtListView::selectionChanged() {

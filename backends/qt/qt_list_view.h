@@ -21,7 +21,9 @@ public:
     QAbstractScrollArea* scrollArea() const;
     const QFont& font() const { return font_; }
     int rowHeight() const { return rowHeight_; }
-    const QString& shownTitle(int row) const { return titles_[std::size_t(row)]; }
+    // A row's title as shown; converted when drawn, so a long list costs
+    // nothing until its rows come into view.
+    QString shownTitle(int row) const;
     // The row under a point of the visible area, or -1 for empty space.
     int rowAt(int y) const;
 
@@ -33,10 +35,11 @@ protected:
 
 private:
     void rowsChanged();
+    void updateRangeLater();
 
     QFont font_;
     int rowHeight_;
-    std::vector<QString> titles_;
+    bool rangePending_ = false;
 };
 
 }  // namespace yy::qt

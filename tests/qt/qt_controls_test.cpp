@@ -142,8 +142,8 @@ TEST_F(ListViewTest, DoubleClickIsOneClickAndPointerMovesAreReported) {
 TEST_F(ListViewTest, LongListScrollsByWheelNotBySelectionFromCode) {
     QtListView& list = openList(10000);
     QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+    QApplication::processEvents();  // the range follows the rows when idle
     EXPECT_GT(bar->maximum(), 9000 * list.rowHeight());
-    QApplication::processEvents();
     EXPECT_TRUE(bar->isVisible());
 
     list.setSelection(9000);
