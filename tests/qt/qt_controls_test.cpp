@@ -142,7 +142,9 @@ TEST_F(ListViewTest, DoubleClickIsOneClickAndPointerMovesAreReported) {
 TEST_F(ListViewTest, LongListScrollsByWheelNotBySelectionFromCode) {
     QtListView& list = openList(10000);
     QScrollBar* bar = list.scrollArea()->verticalScrollBar();
-    QApplication::processEvents();  // the range follows the rows when idle
+    // The range follows the rows when idle, then the scroll bar is laid out.
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_GT(bar->maximum(), 9000 * list.rowHeight());
     EXPECT_TRUE(bar->isVisible());
 
