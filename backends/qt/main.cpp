@@ -23,6 +23,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The start-up steps open the system mixer; its configuration loads
+    // meanwhile.
+    std::jthread mixerWarmUp = yy::AlsaMixerApi::warmUp();
     // The window docks at screen edges and is placed by screen coordinates,
     // which only X11 offers: on a Wayland desktop it runs through XWayland
     // unless Qt's platform was chosen explicitly.

@@ -134,7 +134,7 @@ ListWidget* listWidget(QWidget* w) { return static_cast<ListWidget*>(w); }
 }  // namespace
 
 QtListView::QtListView(const ControlSpec& spec, QtWindow& window)
-    : WidgetControl<ListView>(spec), font_(fontFor(spec.font)), rowHeight_(lineAdvance(font_) + 4) {
+    : WidgetControl<ListView>(spec), font_(fontFor(spec.font)) {
     adopt(new ListWidget(*this, window.widget()));
 }
 
@@ -142,8 +142,13 @@ QAbstractScrollArea* QtListView::scrollArea() const { return static_cast<QAbstra
 
 int QtListView::rowAt(int y) const {
     if (y < 0 || !widget()) return -1;
-    const long long row = ((long long)y + scrollArea()->verticalScrollBar()->value()) / rowHeight_;
+    const long long row = ((long long)y + scrollArea()->verticalScrollBar()->value()) / rowHeight();
     return row < rowCount() ? int(row) : -1;
+}
+
+int QtListView::rowHeight() const {
+    if (rowHeight_ == 0) rowHeight_ = lineAdvance(font_) + 4;
+    return rowHeight_;
 }
 
 QString QtListView::shownTitle(int row) const { return toQString(rowTitle(row)); }

@@ -20,7 +20,9 @@ public:
 
     QAbstractScrollArea* scrollArea() const;
     const QFont& font() const { return font_; }
-    int rowHeight() const { return rowHeight_; }
+    // Measured from the font at first use, so the font loads when the first
+    // row is drawn, not while the window is being built.
+    int rowHeight() const;
     // A row's title as shown; converted when drawn, so a long list costs
     // nothing until its rows come into view.
     QString shownTitle(int row) const;
@@ -38,7 +40,7 @@ private:
     void updateRangeLater();
 
     QFont font_;
-    int rowHeight_;
+    mutable int rowHeight_ = 0;
     bool rangePending_ = false;
 };
 

@@ -114,7 +114,6 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
       height_(std::clamp(spec.height, 0, 32627)) {
     system_.assets().prefetch(spec.skin);
     form_->setWindowTitle(toQString(spec.caption));
-    form_->setWindowIcon(system_.defaultIcon());
     // Centred on the primary screen for the form's size.
     QRect screen;
     if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
@@ -233,6 +232,19 @@ void QtWindow::resizeTo(int width, int height) {
     height_ = height;
     // A desktop window cannot be 0 wide; the program still reads 0 back.
     form_->setFixedSize(std::max(1, width), std::max(1, height));
+    revealControlsInView();
+}
+
+// Controls wholly outside the window's face (the folded panel, an about
+// window still opening) are hidden: nothing of them can be seen, and the
+// window shows and paints faster without them. They appear as it grows.
+void QtWindow::revealControlsInView() {
+    const QRect face(0, 0, width_, height_);
+    for (QObject* child : form_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) continue;
+        widget->setVisible(face.intersects(widget->geometry()));
+    }
 }
 
 void QtWindow::applyOpacity(int alpha) {
@@ -275,6 +287,9 @@ void QtWindow::removeTrayIcon() {
 }
 
 void QtWindow::show() {
+    // A window the program gave no icon shows the program's own.
+    if (form_->windowIcon().isNull()) form_->setWindowIcon(system_.defaultIcon());
+    revealControlsInView();
     form_->show();
     form_->raise();
     form_->activateWindow();

@@ -90,6 +90,7 @@ protected:
 
 private:
     void buildControls();
+    void revealControlsInView();
 
     QtWindow* owner_;
     QtWindowSystem& system_;
