@@ -38,7 +38,14 @@ void ApplyPlayMode(App& app) {
     const std::int32_t position = player.positionMs();
     const std::int32_t length = player.lengthMs();
     const bool atEnd = position == length;
-    const bool fileFinished = atEnd || position == app.StartPosition;
+    // A file that has not moved from where it started is finished only when
+    // the player is not playing it: one that cannot be opened (position -1)
+    // or that stopped at once. A real player that has just started, or that
+    // the user paused right away, may not have moved yet at this tick, and
+    // skipping it would be wrong.
+    const PlayState state = player.playState();
+    const bool stuck = state == PlayState::NotOpen || state == PlayState::Stopped;
+    const bool fileFinished = atEnd || (position == app.StartPosition && stuck);
     switch (app.PlayMode) {
     case PlayListOnce:
         if (fileFinished) AdvanceAfterFinishedFile(app, /*wrapAround=*/false);

@@ -177,6 +177,32 @@ TEST(ListModes, AfterPreviousOnTheFirstRowTheEndedFileIsFollowedByTheFirstRow) {
     }
 }
 
+TEST(ListModes, AFileThatHasNotMovedYetAtTheNextTickIsNotSkipped) {
+    for (int mode : {2, 4}) {
+        Harness h;
+        StartWith(h, {5000, 5000}, mode);
+        h.player().startLatencyMs = 300;  // as a real output: position 0 for a moment
+        h.advanceMs(900);
+        h.clickRow(0);
+        h.advanceMs(100);  // the running tick comes 100 ms after the click
+        EXPECT_EQ(h.ui().超级列表框1.selection(), 0) << "mode " << mode;
+        EXPECT_EQ(h.player().playState(), PlayState::Playing) << "mode " << mode;
+        h.seconds(2);
+        EXPECT_EQ(h.ui().超级列表框1.selection(), 0) << "mode " << mode;
+        EXPECT_GT(h.player().positionMs(), 1000) << "mode " << mode;
+    }
+}
+
+TEST(ListModes, PausingRightAfterTheStartDoesNotSkipTheFile) {
+    Harness h;
+    StartWith(h, {5000, 5000}, 2);
+    h.clickRow(0);
+    h.press(h.ui().透明标签5);
+    h.seconds(3);
+    EXPECT_EQ(h.ui().超级列表框1.selection(), 0);
+    EXPECT_EQ(h.player().playState(), PlayState::Paused);
+}
+
 TEST_F(Transport, UnplayableFilesAreRunThroughOneRowPerTick) {
     startWith({-1, -1, -1}, 4);
     h.clickRow(0);

@@ -77,7 +77,8 @@ SimMediaPlay::SimMediaPlay(const ControlSpec& spec, const VirtualClock& clock, c
 void SimMediaPlay::update() {
     if (state_ != PlayState::Playing) return;
     std::int64_t now = clock_.nowMs();
-    position_ += now - since_;
+    if (now < heldUntil_) return;
+    position_ += now - std::max(since_, heldUntil_);
     since_ = now;
     if (position_ >= length_) {
         position_ = length_;
@@ -127,6 +128,7 @@ bool SimMediaPlay::playFrom(std::int32_t from) {
     if (position_ >= length_) position_ = 0;  // a finished file starts over
     state_ = PlayState::Playing;
     since_ = clock_.nowMs();
+    heldUntil_ = since_ + startLatencyMs;
     update();
     return true;
 }

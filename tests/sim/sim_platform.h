@@ -82,6 +82,8 @@ public:
     bool stopAndRewind() override;
 
     std::vector<std::string> calls;  // "open:<path>", "play:-1", "pause", …
+    // Like a real output, the position stays put this long after a start.
+    int startLatencyMs = 0;
     const Text& openPath() const { return path_; }
 
 private:
@@ -93,6 +95,7 @@ private:
     std::int32_t length_ = 0;
     std::int64_t position_ = -1;
     std::int64_t since_ = 0;  // virtual time of the last update while playing
+    std::int64_t heldUntil_ = 0;  // no progress before this virtual time
 };
 
 class SimWindowSystem;
