@@ -1,5 +1,7 @@
 #include "backends/qt/qt_icons.h"
 
+#include "backends/qt/ico_file.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -15,6 +17,7 @@ namespace {
 std::vector<QImage> decodeImages(const std::string& bytes) {
     std::vector<QImage> images;
     if (bytes.empty()) return images;
+    if (auto icons = readIcoFile(bytes)) return std::move(*icons);
     QByteArray data(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
