@@ -6,24 +6,11 @@
 #
 # usage: bench/qt/startup_playlist.sh [build-dir] [rounds]
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${1:-$root/build}"
 rounds="${2:-11}"
-player="$build/backends/qt/youyou-music"
-probe="$build/bench/qt/bench_wait_mapped"
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "${1:-}"
 loadbench="$build/bench/bench_settings"
-for f in "$player" "$probe" "$loadbench"; do
-  [[ -x "$f" ]] || { echo "missing $f (build the project first)" >&2; exit 1; }
-done
-
-# shellcheck source=../../scripts/xvfb.sh
-source "$root/scripts/xvfb.sh"
-work="$(mktemp -d)"
-cleanup() { yy_stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
-yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
-export DISPLAY="$YY_XVFB_DISPLAY"
+yy_require_built "$player" "$probe" "$loadbench"
 
 settings() {  # rows -> a config folder holding a settings file with that many rows
   local dir="$work/config-$1"

@@ -10,24 +10,11 @@
 # runs a normal (not first) start on a fresh settings folder; its stored
 # volume is left alone.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${1:-$root/build}"
 rounds="${2:-15}"
-player="$build/backends/qt/youyou-music"
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "${1:-}"
 bare="$build/bench/qt/bench_bare_window"
-probe="$build/bench/qt/bench_wait_mapped"
-for f in "$player" "$bare" "$probe"; do
-  [[ -x "$f" ]] || { echo "missing $f (build the project first)" >&2; exit 1; }
-done
-
-# shellcheck source=../../scripts/xvfb.sh
-source "$root/scripts/xvfb.sh"
-work="$(mktemp -d)"
-cleanup() { yy_stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
-yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
-export DISPLAY="$YY_XVFB_DISPLAY"
+yy_require_built "$player" "$bare" "$probe"
 
 # A settings file as a normal start finds it: default looks, volume 100
 # (stored 100 means the mixer is not touched).
