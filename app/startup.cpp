@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "mixer/mixer_api.h"
 #include "mixer/mixer_volume.h"
+#include "platform/numbers.h"
 #include "playback/play_mode.h"
 #include "store/playlist.h"
 #include "window/appearance.h"
@@ -21,8 +22,8 @@ void OnMainWindowCreated(App& app) {
     ui.window.setHeight(kFoldedHeight);
 
     // A missing mode means the one the label shows as built.
-    const bool modeStored = !app.settings.ReadSetting("配置", "播放模式").empty();
-    app.PlayMode = modeStored ? app.settings.ReadSettingNumber("配置", "播放模式") : PlayListOnce;
+    const Text storedMode = app.settings.ReadSetting("配置", "播放模式");
+    app.PlayMode = storedMode.empty() ? PlayListOnce : TextToNumber(storedMode);
 
     const SettingsPlace& place = app.platform.settings;
     if (!app.platform.files.exists(place.folder)) app.platform.files.createDirectory(place.folder);

@@ -93,13 +93,6 @@ void SuperBar::setMaximum(int maximum) {
     setPosition(position_);
 }
 
-void SuperBar::setMinimum(int minimum) {
-    if (minimum >= maximum_ || minimum == minimum_) return;
-    minimum_ = minimum;
-    barChanged();
-    setPosition(position_);
-}
-
 void SuperBar::setPosition(int position) {
     int clamped = std::clamp(position, minimum_, maximum_);
     if (clamped == position_) return;

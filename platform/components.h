@@ -136,7 +136,6 @@ public:
     int position() const { return position_; }
     // A maximum not above the minimum is ignored.
     void setMaximum(int maximum);
-    void setMinimum(int minimum);
     // Clamps into [minimum, maximum]; fires onPositionChanged synchronously
     // when the clamped value differs from the old one.
     void setPosition(int position);

@@ -56,7 +56,7 @@ void DeleteSelectedEntry(App& app) {
 void LoadPlaylist(App& app) {
     SettingsFile& settings = app.settings;
     const Text stored = settings.ReadSetting(kOptions, kNextKey);
-    app.NextListKey = settings.ReadSettingNumber(kOptions, kNextKey);
+    app.NextListKey = TextToNumber(stored);
 
     // A file whose "cici" is missing (a first run that never used the add
     // button) or not a usable key holds the rows it holds from key "1" on:

@@ -98,7 +98,7 @@ void RestoreAppearance(App& app) {
     ui.透明标签1.setColour(Colour(s.ReadSettingNumber(kOptions, "标签颜色")));
     // A start without a stored volume (the slider was never moved) leaves
     // the slider where it is and the system volume as the user set it.
-    if (!s.ReadSetting(kOptions, "音量").empty()) ui.滑块条1.setPosition(s.ReadSettingNumber(kOptions, "音量"));
+    if (const Text volume = s.ReadSetting(kOptions, "音量"); !volume.empty()) ui.滑块条1.setPosition(TextToNumber(volume));
 }
 
 void StoreFirstRunAppearance(App& app) {

@@ -149,20 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
                       // Never moved: the slider stays, the system volume too.
                       VolumeCase{{"[配置]", "透明度=240"}, 100, {}, ""}));
 
-TEST(Restore, PlayModeOutsideTheFourKeepsTheLabel) {
-    Harness h;
-    h.storeSettings({"[配置]", "播放模式=7"});
-    h.start();
-    EXPECT_EQ(h.app().PlayMode, 7);
-    EXPECT_EQ(h.ui().透明标签15.text(), "循环一次");
-}
-
-TEST(Restore, MissingPlayModeIsTheOneTheLabelShows) {
-    Harness h;
-    h.storeSettings({"[配置]", "透明度=240"});
-    h.start();
-    EXPECT_EQ(h.app().PlayMode, 4);
-    EXPECT_EQ(h.ui().透明标签15.text(), "循环一次");
+TEST(Restore, StoredPlayModes) {
+    // A mode outside 1 to 4 keeps the label; a missing one is the label's.
+    const struct {
+        std::vector<std::string> lines;
+        int mode;
+        Text label;
+    } cases[] = {
+        {{"[配置]", "播放模式=7"}, 7, "循环一次"},
+        {{"[配置]", "透明度=240"}, 4, "循环一次"},
+        {{"[配置]", "播放模式=3"}, 3, "单曲播放"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.storeSettings(c.lines);
+        h.start();
+        EXPECT_EQ(h.app().PlayMode, c.mode) << c.lines[1];
+        EXPECT_EQ(h.ui().透明标签15.text(), c.label) << c.lines[1];
+    }
 }
 
 TEST(Restore, CreatesTheMissingSettingsFolderOneLevel) {
