@@ -172,6 +172,7 @@ void QtWindow::setVisible(bool visible) {
             form_->showNormal();
         else
             form_->show();
+        revealControlsInView();
         form_->raise();
         form_->activateWindow();
     } else if (!trayFallback_) {
@@ -238,8 +239,13 @@ void QtWindow::resizeTo(int width, int height) {
 // Controls wholly outside the window's face (the folded panel, an about
 // window still opening) are hidden: nothing of them can be seen, and the
 // window shows and paints faster without them. They appear as it grows.
+//
+// Until the window is on screen all of them wait hidden, and they join it
+// right after it maps, before its first paint. Showing the first control
+// is what connects Qt to the desktop's accessibility bus, a wait of some
+// milliseconds that would otherwise come before the window appears.
 void QtWindow::revealControlsInView() {
-    const QRect face(0, 0, width_, height_);
+    const QRect face = form_->isVisible() ? QRect(0, 0, width_, height_) : QRect();
     for (QObject* child : form_->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow()) continue;
@@ -289,8 +295,8 @@ void QtWindow::removeTrayIcon() {
 void QtWindow::show() {
     // A window the program gave no icon shows the program's own.
     if (form_->windowIcon().isNull()) form_->setWindowIcon(system_.defaultIcon());
-    revealControlsInView();
     form_->show();
+    revealControlsInView();
     form_->raise();
     form_->activateWindow();
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "backends/qt/qt_label.h"
+#include "backends/qt/qt_super_bar.h"
 #include "backends/qt/qt_trans_label.h"
 #include "qt_test_support.h"
 
@@ -152,6 +153,45 @@ TEST_F(WindowTest, ControlsListedFirstLieOnTop) {
     ControlSpec below = control(ControlKind::SuperBar, "second", {30, 30, 50, 16});
     QtWindow& w = open(form(100, 100, {top, below}));
     EXPECT_EQ(w.widget()->childAt(35, 35), w.control<QtTransLabel>("first").widget());
+}
+
+// The window maps with no control shown; those on its face join it at once,
+// those below the fold when it grows, also after it was hidden meanwhile.
+TEST_F(WindowTest, ControlsJoinTheWindowAfterItMapsAndFollowItsFace) {
+    WindowSpec spec = mainForm();
+    spec.controls.push_back(control(ControlKind::SuperBar, "panel", {16, 440, 144, 16}));
+    auto* w = static_cast<QtWindow*>(system_->createWindow(spec, nullptr));
+    w->onCreated = [&] { w->setHeight(400); };
+    QWidget* face = w->control<QtTransLabel>("button").widget();
+    QWidget* panel = w->control<QtSuperBar>("panel").widget();
+
+    struct ShowWatch : QObject {
+        int controlsShownAtMap = -1;
+        bool eventFilter(QObject* target, QEvent* event) override {
+            if (event->type() == QEvent::Show && controlsShownAtMap < 0) {
+                controlsShownAtMap = 0;
+                for (QWidget* child : static_cast<QWidget*>(target)->findChildren<QWidget*>())
+                    controlsShownAtMap += child->isVisible();
+            }
+            return false;
+        }
+    } watch;
+    w->widget()->installEventFilter(&watch);
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    EXPECT_EQ(watch.controlsShownAtMap, 0);
+    EXPECT_TRUE(face->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+
+    w->setHeight(504);
+    EXPECT_TRUE(panel->isVisible());
+
+    w->setVisible(false);
+    w->setHeight(400);
+    w->setHeight(504);
+    w->setVisible(true);
+    EXPECT_TRUE(face->isVisible());
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(WindowTest, DestroyingGoesOwnedWindowFirstThenTheOwnerAndEndsTheLoop) {
