@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   # desktop backend
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   libxcb1-dev  # the start-up benchmark watches the X server directly
   fonts-noto-cjk fonts-wqy-zenhei
   # audio: decoding and playing mp3, wav, wma and aac

@@ -1,5 +1,7 @@
 #include "backends/qt/qt_assets.h"
 
+#include "backends/qt/jpeg_file.h"
+
 #include <QCoreApplication>
 #include <fstream>
 #include <iterator>
@@ -49,6 +51,7 @@ std::string QtAssets::bytes(const std::string& name) const {
 namespace {
 // The picture in the form the screen takes without converting it again.
 QImage decode(const std::string& data) {
+    if (looksLikeJpeg(data)) return readJpegFile(data);
     QImage image;
     if (data.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size())))
         return {};

@@ -1,0 +1,17 @@
+#pragma once
+// Reads a JPEG picture straight into the pixel layout the screen takes.
+// Going through the toolkit's image plugins first looks through every
+// installed plugin and loads one, on each start; the skin needs none of it.
+#include <QImage>
+#include <string_view>
+
+namespace yy::qt {
+
+// True when `bytes` begin as a JPEG file does.
+bool looksLikeJpeg(std::string_view bytes);
+
+// The picture as opaque RGB32; a null image when it cannot be read. A file
+// cut short gives the part that was there, the rest filled in grey.
+QImage readJpegFile(std::string_view bytes);
+
+}  // namespace yy::qt
