@@ -4,21 +4,12 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <fstream>
-#include <sstream>
 
 #include "backends/qt/ico_file.h"
 #include "tests/qt/qt_test_support.h"
 
 namespace yy::qt {
 namespace {
-
-std::string fileBytes(const std::string& name) {
-    std::ifstream in(std::string(YY_ASSET_DIR) + "/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<QImage> readWithQt(const std::string& bytes) {
     QByteArray data(bytes.data(), qsizetype(bytes.size()));
@@ -38,7 +29,7 @@ class IcoFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(IcoFile, ReadsEveryImageAsTheToolkitDoes) {
     test::testApp();
-    const std::string bytes = fileBytes(GetParam());
+    const std::string bytes = test::assetBytes(GetParam());
     ASSERT_FALSE(bytes.empty());
     auto ours = readIcoFile(bytes);
     ASSERT_TRUE(ours);
@@ -63,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramIcons, IcoFile, ::testing::Values("app.ico", "de
 TEST(IcoFileDamaged, GivesNothingOrLeavesTheBadEntryOut) {
     EXPECT_FALSE(readIcoFile(""));
     EXPECT_FALSE(readIcoFile("\x89PNG\r\n\x1a\n not an icon"));
-    std::string bytes = fileBytes("app.ico");
+    std::string bytes = test::assetBytes("app.ico");
     ASSERT_GT(bytes.size(), 22u);
     // The first entry points past the end of the file.
     std::string broken = bytes;

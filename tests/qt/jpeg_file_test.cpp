@@ -4,21 +4,12 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <fstream>
-#include <sstream>
 
 #include "backends/qt/jpeg_file.h"
 #include "tests/qt/qt_test_support.h"
 
 namespace yy::qt {
 namespace {
-
-std::string fileBytes(const std::string& name) {
-    std::ifstream in(std::string(YY_ASSET_DIR) + "/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 QImage readWithQt(const std::string& bytes) {
     QByteArray data(bytes.data(), qsizetype(bytes.size()));
@@ -49,7 +40,7 @@ void expectSamePixels(const std::string& bytes) {
 
 TEST(JpegFile, ReadsTheSkinAndGreyPicturesAsTheToolkitDoes) {
     test::testApp();
-    const std::string skin = fileBytes("main-skin.jpg");
+    const std::string skin = test::assetBytes("main-skin.jpg");
     ASSERT_TRUE(looksLikeJpeg(skin));
     EXPECT_EQ(readJpegFile(skin).size(), QSize(240, 720));
     expectSamePixels(skin);
@@ -62,7 +53,7 @@ TEST(JpegFile, ReadsTheSkinAndGreyPicturesAsTheToolkitDoes) {
 
 TEST(JpegFile, DamagedFilesGiveNothingOrWhatWasThere) {
     test::testApp();
-    const std::string skin = fileBytes("main-skin.jpg");
+    const std::string skin = test::assetBytes("main-skin.jpg");
     ASSERT_GT(skin.size(), 1000u);
     for (const std::string& bad : {std::string(), std::string("GIF89a not a jpeg"), skin.substr(0, 3),
                                    skin.substr(0, 200), std::string("\xFF\xD8\xFF") + std::string(500, '\x55')})

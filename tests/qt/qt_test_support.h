@@ -79,6 +79,13 @@ inline std::string fileBytes(const QString& path) {
     return std::string(data.constData(), std::size_t(data.size()));
 }
 
+#ifdef YY_ASSET_DIR
+// One of the program's own pictures, as shipped.
+inline std::string assetBytes(const char* name) {
+    return fileBytes(QStringLiteral(YY_ASSET_DIR "/") + QString::fromUtf8(name));
+}
+#endif
+
 // A temporary folder with skin.png, default.ico and app.ico, and a window
 // system over it with no notification area unless a test says otherwise.
 class QtFixture : public ::testing::Test {
