@@ -6,15 +6,10 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPixmap>
-#include <future>
-#include <map>
-#include <mutex>
 
 namespace yy::qt {
 
-namespace {
-
-std::vector<QImage> decodeImages(const std::string& bytes) {
+std::vector<QImage> imagesFromBytes(const std::string& bytes) {
     std::vector<QImage> images;
     if (bytes.empty()) return images;
     if (auto icons = readIcoFile(bytes)) return std::move(*icons);
@@ -28,37 +23,6 @@ std::vector<QImage> decodeImages(const std::string& bytes) {
         images.push_back(std::move(image));
     } while (reader.jumpToNextImage());
     return images;
-}
-
-// Decodes started ahead of use, by their bytes (a handful of small icons).
-struct Prefetched {
-    std::mutex lock;
-    std::map<std::string, std::shared_future<std::vector<QImage>>> byBytes;
-};
-
-Prefetched& prefetched() {
-    static Prefetched cache;
-    return cache;
-}
-
-}  // namespace
-
-void prefetchImages(const std::string& bytes) {
-    if (bytes.empty()) return;
-    Prefetched& cache = prefetched();
-    std::lock_guard guard(cache.lock);
-    if (cache.byBytes.count(bytes)) return;
-    cache.byBytes.emplace(bytes, std::async(std::launch::async, [bytes] { return decodeImages(bytes); }).share());
-}
-
-std::vector<QImage> imagesFromBytes(const std::string& bytes) {
-    std::shared_future<std::vector<QImage>> pending;
-    {
-        Prefetched& cache = prefetched();
-        std::lock_guard guard(cache.lock);
-        if (auto it = cache.byBytes.find(bytes); it != cache.byBytes.end()) pending = it->second;
-    }
-    return pending.valid() ? pending.get() : decodeImages(bytes);
 }
 
 QIcon iconFromBytes(const std::string& bytes) {

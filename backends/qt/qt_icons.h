@@ -8,11 +8,6 @@
 namespace yy::qt {
 
 std::vector<QImage> imagesFromBytes(const std::string& bytes);
-// Starts decoding icon-file bytes on a helper thread; imagesFromBytes of the
-// same bytes then takes the result. The first decode of a process also
-// builds the toolkit's colour tables, which costs more than an icon itself,
-// so icons decoded while the toolkit starts make a faster first window.
-void prefetchImages(const std::string& bytes);
 // A null icon when the bytes hold no picture.
 QIcon iconFromBytes(const std::string& bytes);
 // The image of exactly size × size pixels, the deepest one if several; else

@@ -1,6 +1,5 @@
 #include "backends/qt/qt_services.h"
 
-#include "backends/qt/qt_icons.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -109,9 +108,7 @@ QtServices::QtServices(QtWindowSystem::MediaFactory media)
     if (!std::filesystem::exists(config, ec) && std::filesystem::create_directories(config, ec))
         std::filesystem::permissions(config, std::filesystem::perms::owner_all, ec);
     QGuiApplication::setDesktopFileName(QStringLiteral("youyou-music"));
-    // The program's icons decode while the rest starts up; the icon for
-    // windows without their own is set once the event loop runs.
-    for (const char* icon : {"app.ico", "default.ico"}) prefetchImages(assets.bytes(icon));
+    // The icon for windows without their own is set once the event loop runs.
     QMetaObject::invokeMethod(
         qApp, [this] { QApplication::setWindowIcon(windows.defaultIcon()); }, Qt::QueuedConnection);
 }
