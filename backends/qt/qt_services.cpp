@@ -1,6 +1,5 @@
 #include "backends/qt/qt_services.h"
 
-
 #include <pwd.h>
 #include <unistd.h>
 
