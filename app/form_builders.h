@@ -7,21 +7,24 @@ namespace yy::form {
 inline constexpr Font kDefaultFont{FontFace::DefaultGui, 12};
 inline Font song(int pixels) { return Font{FontFace::Song, pixels}; }
 
-inline ControlSpec swatch(const Text& name, int left, int top, Colour fill) {
+// What every control has: its kind, its name and its place on the form.
+inline ControlSpec control(ControlKind kind, const Text& name, Rect place = {}) {
     ControlSpec c;
-    c.kind = ControlKind::Label;
+    c.kind = kind;
     c.name = name;
-    c.place = {left, top, 16, 16};
+    c.place = place;
+    return c;
+}
+
+inline ControlSpec swatch(const Text& name, int left, int top, Colour fill) {
+    ControlSpec c = control(ControlKind::Label, name, {left, top, 16, 16});
     c.colour = fill;
     c.sunkenEdge = true;
     return c;
 }
 
 inline ControlSpec pictureStrip(const Text& name, Rect place, const std::string& picture) {
-    ControlSpec c;
-    c.kind = ControlKind::Label;
-    c.name = name;
-    c.place = place;
+    ControlSpec c = control(ControlKind::Label, name, place);
     c.picture = picture;
     return c;
 }
@@ -29,10 +32,7 @@ inline ControlSpec pictureStrip(const Text& name, Rect place, const std::string&
 // A TransLabel: a transparent text or a bare click area.
 inline ControlSpec transLabel(const Text& name, Rect place, const Text& text = {}, Colour colour = 0,
                               Font font = kDefaultFont, bool wrap = false) {
-    ControlSpec c;
-    c.kind = ControlKind::TransLabel;
-    c.name = name;
-    c.place = place;
+    ControlSpec c = control(ControlKind::TransLabel, name, place);
     c.text = text;
     c.colour = colour;
     c.font = font;
@@ -46,10 +46,7 @@ inline ControlSpec link(ControlSpec label) {
 }
 
 inline ControlSpec integerBox(const Text& name, Rect place, Colour background, int maxLength) {
-    ControlSpec c;
-    c.kind = ControlKind::EditBox;
-    c.name = name;
-    c.place = place;
+    ControlSpec c = control(ControlKind::EditBox, name, place);
     c.colour = 0;
     c.background = background;
     c.hasBackground = true;
@@ -62,10 +59,7 @@ inline ControlSpec integerBox(const Text& name, Rect place, Colour background, i
 
 inline ControlSpec bar(const Text& name, Rect place, int minimum, int maximum, int position, BarThumb thumb,
                        bool trackFromSkin = true) {
-    ControlSpec c;
-    c.kind = ControlKind::SuperBar;
-    c.name = name;
-    c.place = place;
+    ControlSpec c = control(ControlKind::SuperBar, name, place);
     c.minimum = minimum;
     c.maximum = maximum;
     c.position = position;
@@ -76,9 +70,7 @@ inline ControlSpec bar(const Text& name, Rect place, int minimum, int maximum, i
 }
 
 inline ControlSpec timer(const Text& name) {
-    ControlSpec c;
-    c.kind = ControlKind::Timer;
-    c.name = name;
+    ControlSpec c = control(ControlKind::Timer, name);
     c.visible = false;
     return c;
 }

@@ -25,10 +25,7 @@ WindowSpec build() {
     w.escCloses = true;
     w.minimisable = true;
 
-    ControlSpec list;
-    list.kind = ControlKind::ListView;
-    list.name = "超级列表框1";
-    list.place = {8, 112, 224, 272};
+    ControlSpec list = control(ControlKind::ListView, "超级列表框1", {8, 112, 224, 272});
     list.textColour = kSilver;
     list.textBackground = kPalePink;
     list.background = kPalePink;
@@ -36,10 +33,7 @@ WindowSpec build() {
     list.font = song(14);
     list.tabStop = true;
 
-    ControlSpec player;
-    player.kind = ControlKind::MediaPlay;
-    player.name = "媒体播放1";
-    player.place = {304, -40, 26, 26};
+    ControlSpec player = control(ControlKind::MediaPlay, "媒体播放1", {304, -40, 26, 26});
     player.visible = false;
 
     w.controls = {

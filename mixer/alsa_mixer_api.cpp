@@ -158,6 +158,22 @@ struct AlsaMixerApi::Impl {
         return Ctl(ctl);
     }
 
+    // The device and the volume or switch element that a value call names,
+    // or the result that refuses the call.
+    struct ValueTarget {
+        MixerResult result = mixer_result::ok;
+        snd_ctl_t* ctl = nullptr;
+        Element element;
+    };
+    ValueTarget valueTarget(MixerHandle h, std::uint32_t controlId, bool noValues) {
+        Open* o = find(h);
+        if (!o) return {mixer_result::invalidHandle};
+        if (noValues) return {mixer_result::invalidParameter};
+        const std::optional<Element> e = elementOf(o->ctl.get(), controlId);
+        if (!e || !(e->isVolume() || e->isSwitch())) return {mixer_result::invalidControl};
+        return {mixer_result::ok, o->ctl.get(), *e};
+    }
+
     MixerHandle newHandle() {
         while (nextHandle == 0 || open.count(nextHandle)) ++nextHandle;
         return nextHandle++;
@@ -321,16 +337,14 @@ MixerResult AlsaMixerApi::lineControlByType(MixerHandle handle, std::uint32_t li
 
 MixerResult AlsaMixerApi::getControlValues(MixerHandle handle, std::uint32_t controlId,
                                            std::span<std::int32_t> values) {
-    Impl::Open* o = impl_->find(handle);
-    if (!o) return mixer_result::invalidHandle;
-    if (values.empty()) return mixer_result::invalidParameter;
-    const std::optional<Element> e = elementOf(o->ctl.get(), controlId);
-    if (!e || !(e->isVolume() || e->isSwitch())) return mixer_result::invalidControl;
+    const Impl::ValueTarget t = impl_->valueTarget(handle, controlId, values.empty());
+    if (t.result != mixer_result::ok) return t.result;
+    const Element* e = &t.element;
 
     snd_ctl_elem_value_t* value;
     snd_ctl_elem_value_alloca(&value);
     snd_ctl_elem_value_set_numid(value, e->numid);
-    if (snd_ctl_elem_read(o->ctl.get(), value) < 0) return mixer_result::error;
+    if (snd_ctl_elem_read(t.ctl, value) < 0) return mixer_result::error;
 
     auto channelOf = [&](std::size_t j) { return static_cast<unsigned>(std::min<std::size_t>(j, e->count - 1)); };
     if (e->isVolume()) {
@@ -350,11 +364,9 @@ MixerResult AlsaMixerApi::getControlValues(MixerHandle handle, std::uint32_t con
 
 MixerResult AlsaMixerApi::setControlValues(MixerHandle handle, std::uint32_t controlId,
                                            std::span<const std::int32_t> values) {
-    Impl::Open* o = impl_->find(handle);
-    if (!o) return mixer_result::invalidHandle;
-    if (values.empty()) return mixer_result::invalidParameter;
-    const std::optional<Element> e = elementOf(o->ctl.get(), controlId);
-    if (!e || !(e->isVolume() || e->isSwitch())) return mixer_result::invalidControl;
+    const Impl::ValueTarget t = impl_->valueTarget(handle, controlId, values.empty());
+    if (t.result != mixer_result::ok) return t.result;
+    const Element* e = &t.element;
 
     snd_ctl_elem_value_t* value;
     snd_ctl_elem_value_alloca(&value);
@@ -367,7 +379,7 @@ MixerResult AlsaMixerApi::setControlValues(MixerHandle handle, std::uint32_t con
         else
             snd_ctl_elem_value_set_boolean(value, i, v == 0);  // muted = switch off
     }
-    if (snd_ctl_elem_write(o->ctl.get(), value) < 0) return mixer_result::error;
+    if (snd_ctl_elem_write(t.ctl, value) < 0) return mixer_result::error;
     return mixer_result::ok;
 }
 

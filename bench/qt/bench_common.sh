@@ -22,3 +22,26 @@ yy_bench_cleanup() { yy_stop_xvfb; rm -rf "$work"; }
 trap yy_bench_cleanup EXIT
 yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
 export DISPLAY="$YY_XVFB_DISPLAY"
+
+# The options section of a settings file as a normal start finds it (UTF-8):
+# default looks, volume 100 (stored 100 means the mixer is not touched).
+yy_normal_options() {
+  printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n'
+}
+
+# Runs the caller's `measure` on two subjects, once each to warm the file
+# cache, then `rounds` times each, alternating which goes first; each
+# measured line goes to its subject's file.
+# usage: yy_measure_alternately rounds subject-a file-a subject-b file-b
+yy_measure_alternately() {
+  local rounds=$1 a=$2 afile=$3 b=$4 bfile=$5 i
+  measure "$a" >/dev/null; measure "$b" >/dev/null
+  : > "$afile"; : > "$bfile"
+  for i in $(seq 1 "$rounds"); do
+    if (( i % 2 )); then
+      measure "$a" >> "$afile"; measure "$b" >> "$bfile"
+    else
+      measure "$b" >> "$bfile"; measure "$a" >> "$afile"
+    fi
+  done
+}

@@ -16,7 +16,7 @@ settings() {  # rows -> a config folder holding a settings file with that many r
   local dir="$work/config-$1"
   mkdir -p "$dir/柚柚音乐"
   {
-    printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n'
+    yy_normal_options
     printf 'cici=%d\r\n[列表]\r\n' $(( $1 + 1 ))
     for ((i = 1; i <= $1; i++)); do printf '%d=/home/user/音乐/专辑 %d/第%d首 歌曲名称.mp3\r\n' "$i" $((i / 12)) "$i"; done
   } | iconv -f UTF-8 -t GB18030 > "$dir/柚柚音乐/播放列表.ylz"
@@ -30,15 +30,7 @@ measure() {  # config-dir -> "ms rss_kb"
   HOME="$work/home" XDG_CONFIG_HOME="$1" "$probe" 240 400 "$player" 2>"$work/stderr.txt" || { cat "$work/stderr.txt" >&2; return 1; }
 }
 
-measure "$empty" >/dev/null; measure "$large" >/dev/null   # warm the file cache
-: > "$work/empty.txt"; : > "$work/large.txt"
-for i in $(seq 1 "$rounds"); do
-  if (( i % 2 )); then
-    measure "$empty" >> "$work/empty.txt"; measure "$large" >> "$work/large.txt"
-  else
-    measure "$large" >> "$work/large.txt"; measure "$empty" >> "$work/empty.txt"
-  fi
-done
+yy_measure_alternately "$rounds" "$empty" "$work/empty.txt" "$large" "$work/large.txt"
 load_ms="$("$loadbench" --benchmark_filter='BM_LoadPlaylist/10000/' --benchmark_format=csv 2>/dev/null |
   awk -F, '/BM_LoadPlaylist\/10000\// { print $3 }')"
 

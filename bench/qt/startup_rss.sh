@@ -16,26 +16,15 @@ source "$(dirname "$0")/bench_common.sh" "${1:-}"
 bare="$build/bench/qt/bench_bare_window"
 yy_require_built "$player" "$bare" "$probe"
 
-# A settings file as a normal start finds it: default looks, volume 100
-# (stored 100 means the mixer is not touched).
+# A settings file as a normal start finds it.
 mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐"
-printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n' |
-  iconv -f UTF-8 -t GB18030 > "$work/config/柚柚音乐/播放列表.ylz"
+yy_normal_options | iconv -f UTF-8 -t GB18030 > "$work/config/柚柚音乐/播放列表.ylz"
 
 measure() {  # program -> "ms rss_kb"
   HOME="$work/home" XDG_CONFIG_HOME="$work/config" "$probe" 240 400 "$1" 2>"$work/stderr.txt" || { cat "$work/stderr.txt" >&2; return 1; }
 }
 
-: > "$work/bare.txt"
-: > "$work/player.txt"
-measure "$bare" >/dev/null; measure "$player" >/dev/null   # warm the file cache
-for i in $(seq 1 "$rounds"); do
-  if (( i % 2 )); then
-    measure "$bare" >> "$work/bare.txt"; measure "$player" >> "$work/player.txt"
-  else
-    measure "$player" >> "$work/player.txt"; measure "$bare" >> "$work/bare.txt"
-  fi
-done
+yy_measure_alternately "$rounds" "$bare" "$work/bare.txt" "$player" "$work/player.txt"
 
 python3 - "$work/bare.txt" "$work/player.txt" <<'PY'
 import statistics, sys
