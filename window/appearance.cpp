@@ -90,10 +90,12 @@ void OnVolumeChanged(App& app) {
 void RestoreAppearance(App& app) {
     MainWindow& ui = app.ui();
     SettingsFile& s = app.settings;
-    ui.window.setOpacity(s.ReadSettingNumber(kOptions, "透明度"));
-    ui.多功能条2.setPosition(s.ReadSettingNumber(kOptions, "透明度"));
-    ui.超级列表框1.setBackground(Colour(s.ReadSettingNumber(kOptions, "背景颜色")));
-    ui.超级列表框1.setTextBackground(Colour(s.ReadSettingNumber(kOptions, "背景颜色")));
+    const std::int32_t opacity = s.ReadSettingNumber(kOptions, "透明度");
+    ui.window.setOpacity(opacity);
+    ui.多功能条2.setPosition(opacity);
+    const Colour background = Colour(s.ReadSettingNumber(kOptions, "背景颜色"));
+    ui.超级列表框1.setBackground(background);
+    ui.超级列表框1.setTextBackground(background);
     ui.超级列表框1.setTextColour(Colour(s.ReadSettingNumber(kOptions, "文本颜色")));
     ui.透明标签1.setColour(Colour(s.ReadSettingNumber(kOptions, "标签颜色")));
     // A start without a stored volume (the slider was never moved) leaves
