@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "store/durable_file.h"
+#include "store/ini_document.h"
 #include "tests/store/temp_folder.h"
 
 namespace yy {
@@ -438,6 +439,48 @@ TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {
     }
     settings.WriteSetting("配置", "a", "3");
     EXPECT_EQ(ReadBytes(file), "[配置]\r\na=3\r\n");
+}
+
+// Hostile shapes of a file of about 1 MB: whatever it holds, the parsed
+// document stays a small multiple of its size, and it still reads and
+// writes back byte for byte.
+TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
+    auto repeated = [](const std::string& head, const std::string& line) {
+        std::string bytes = head;
+        while (bytes.size() < (1u << 20)) bytes += line;
+        return bytes;
+    };
+    auto numbered = [](const std::string& head, const char* before, const char* after) {
+        std::string bytes = head;
+        for (int i = 0; bytes.size() < (1u << 20); ++i) bytes += before + std::to_string(i) + after;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double limit;  // bytes held per byte of the file
+    };
+    const Case cases[] = {
+        {"blank LF lines", repeated("[a]\nk=1\n", "\n"), 1.5},
+        {"blank CR LF lines", repeated("[a]\nk=1\n", "\r\n"), 1.5},
+        {"comments and junk", repeated("[a]\n", ";\nx\n  \n"), 1.5},
+        {"one key repeated", repeated("[a]\n", "k=\n"), 12},
+        {"distinct keys", numbered("[a]\n", "", "=\n"), 12},
+        {"distinct sections", numbered("", "[", "]\n"), 12},
+        {"keys outside a section", repeated("", "k=\n"), 1.5},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc;
+        doc.parse(c.bytes);
+        EXPECT_LE(double(doc.memoryUse()), c.limit * double(c.bytes.size())) << c.name;
+        EXPECT_EQ(doc.serialize(), c.bytes) << c.name;
+    }
+    IniDocument blank;
+    blank.parse(repeated("[a]\nk=1\n", "\n") + "[b]\nz=2\n");
+    EXPECT_EQ(blank.find("a", "k").value_or("?"), "1");
+    EXPECT_EQ(blank.find("b", "z").value_or("?"), "2");
+    blank.set("a", "new", "3");
+    EXPECT_EQ(blank.serialize().substr(0, 17), "[a]\nk=1\nnew=3\r\n\n\n");
 }
 
 }  // namespace
