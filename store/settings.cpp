@@ -18,6 +18,11 @@ constexpr std::size_t kValueLimit = 10239;
 // give nothing and writes leave it alone.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 }  // namespace
 
 struct SettingsFile::Impl {
@@ -50,6 +55,7 @@ struct SettingsFile::Impl {
         durable::FileStamp newStamp;
         durable::FileHandle newPin;
         durable::ReadResult result = durable::ReadWholeFile(file, kMaxFileBytes, bytes, newStamp, newPin);
+        if (!loaded && result == durable::ReadResult::Ok) removeLeftovers();
         doc.clear();
         readable = result == durable::ReadResult::Ok || result == durable::ReadResult::Missing;
         if (result == durable::ReadResult::Ok) doc.parse(std::move(bytes));
@@ -61,6 +67,16 @@ struct SettingsFile::Impl {
         dirty = false;
         if (readable)
             for (const Op& op : journal) dirty |= apply(op);
+    }
+
+    // A copy killed while it wrote leaves its temporary file behind; the
+    // next start removes it, unless another running copy is writing now.
+    void removeLeftovers() {
+        const std::filesystem::path target = durable::ResolveLinks(file);
+        durable::FolderLock lock;
+        if (durable::FolderLock::acquire(folderOf(target), std::chrono::milliseconds(0), lock) ==
+            durable::FolderLock::Result::Locked)
+            durable::RemoveStaleTemporaries(target, lock);
     }
 
     // Makes doc match the file as it is now.
@@ -86,10 +102,10 @@ struct SettingsFile::Impl {
 
     void commit() {
         if (journal.empty()) return;
-        std::filesystem::path folder = file.parent_path();
-        if (folder.empty()) folder = ".";
+        // A link stays a link: its target is replaced, in its own folder.
+        const std::filesystem::path target = durable::ResolveLinks(file);
         durable::FolderLock lock;
-        auto locked = durable::FolderLock::acquire(folder, lockWait, lock);
+        auto locked = durable::FolderLock::acquire(folderOf(target), lockWait, lock);
         if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
             abandon();
             return;
@@ -106,7 +122,7 @@ struct SettingsFile::Impl {
         std::string bytes = doc.serialize();
         durable::FileStamp newStamp;
         durable::FileHandle newPin;
-        if (!durable::ReplaceFile(file, bytes, lock, newStamp, newPin)) {
+        if (!durable::ReplaceFile(target, bytes, lock, newStamp, newPin)) {
             abandon();
             return;
         }
