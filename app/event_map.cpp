@@ -56,7 +56,11 @@ void WireMainWindow(App& app) {
     ui.透明标签5.onLeftDown = run(app, PlayOrPause);
     ui.透明标签3.onLeftDown = run(app, Play);
     ui.透明标签14.onLeftDown = run(app, SwitchPlayMode);
-    ui.时钟2.onTick = run(app, PlaybackTick);
+    // Another running copy's playlist changes show at the latest here.
+    ui.时钟2.onTick = run(app, [](App& a) {
+        FollowStoredPlaylist(a);
+        PlaybackTick(a);
+    });
 
     // Status line hints.
     ui.超级列表框1.onMouseMove = run(app, ShowPlaylistHint);

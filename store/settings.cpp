@@ -45,6 +45,13 @@ struct SettingsFile::Impl {
 
     int batchDepth = 0;
     std::vector<Op> journal;  // operations not yet on disk, in order
+    durable::FolderLock heldLock;  // taken by HoldLock until the batch lands
+
+    // The version of the file this object last read or wrote, kept across
+    // abandon(); a different one found later was written by someone else.
+    durable::FileStamp known;
+    bool knowsAVersion = false;
+    std::uint64_t foreignVersions = 0;
 
     bool apply(const Op& op) {
         return op.remove ? doc.remove(op.section, op.key) : doc.set(op.section, op.key, op.value);
@@ -56,6 +63,9 @@ struct SettingsFile::Impl {
         durable::FileHandle newPin;
         durable::ReadResult result = durable::ReadWholeFile(file, kMaxFileBytes, bytes, newStamp, newPin);
         if (!loaded && result == durable::ReadResult::Ok) removeLeftovers();
+        if (knowsAVersion && newStamp != known) ++foreignVersions;
+        known = newStamp;
+        knowsAVersion = true;
         doc.clear();
         readable = result == durable::ReadResult::Ok || result == durable::ReadResult::Missing;
         if (result == durable::ReadResult::Ok) doc.parse(std::move(bytes));
@@ -101,14 +111,19 @@ struct SettingsFile::Impl {
     }
 
     void commit() {
-        if (journal.empty()) return;
+        if (journal.empty()) {
+            heldLock = durable::FolderLock();
+            return;
+        }
         // A link stays a link: its target is replaced, in its own folder.
         const std::filesystem::path target = durable::ResolveLinks(file);
-        durable::FolderLock lock;
-        auto locked = durable::FolderLock::acquire(folderOf(target), lockWait, lock);
-        if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
-            abandon();
-            return;
+        durable::FolderLock lock = std::move(heldLock);
+        if (!lock.held()) {
+            auto locked = durable::FolderLock::acquire(folderOf(target), lockWait, lock);
+            if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
+                abandon();
+                return;
+            }
         }
         refresh();  // under the lock: whatever another copy wrote is in doc now
         if (!readable) {
@@ -128,6 +143,8 @@ struct SettingsFile::Impl {
         }
         journal.clear();
         doc.parse(std::move(bytes));  // sheds the deleted lines
+        known = newStamp;
+        knowsAVersion = true;
         stamp = newStamp;
         pin = std::move(newPin);
         loaded = true;
@@ -171,6 +188,25 @@ void SettingsFile::DeleteSetting(TextView section, TextView key) {
 std::int32_t SettingsFile::LastNumberedKey(TextView section) {
     impl_->refresh();
     return impl_->readable ? impl_->doc.lastNumberedKey(section) : 0;
+}
+
+bool SettingsFile::HoldLock() {
+    Impl& d = *impl_;
+    if (d.batchDepth == 0) return false;
+    if (!d.heldLock.held()) {
+        const std::filesystem::path target = durable::ResolveLinks(d.file);
+        if (durable::FolderLock::acquire(folderOf(target), d.lockWait, d.heldLock) !=
+            durable::FolderLock::Result::Locked)
+            return false;
+    }
+    // Whatever another copy wrote before we took the lock is read now.
+    d.refresh();
+    return true;
+}
+
+std::uint64_t SettingsFile::ForeignVersions() {
+    impl_->refresh();
+    return impl_->foreignVersions;
 }
 
 SettingsFile::Batch::Batch(SettingsFile& file) : file_(file) { ++file_.impl_->batchDepth; }

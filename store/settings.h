@@ -50,6 +50,19 @@ public:
     // even if its value is empty; 0 when there is none or no file.
     std::int32_t LastNumberedKey(TextView section);
 
+    // For a change that depends on what is stored (the playlist's rows and
+    // keys): takes the lock that writes take and keeps it until the open
+    // batch lands, then looks at the file once more. From here to the end of
+    // the batch no other running copy can change the file, so what is read
+    // now is what the batch's writes go on top of. Does nothing outside a
+    // batch; false when the lock cannot be had (the batch's writes then
+    // take their chances as usual).
+    bool HoldLock();
+    // How many versions of the file written by someone else (another running
+    // copy, a hand edit) this object has read since it was made. Looks at
+    // the file first.
+    std::uint64_t ForeignVersions();
+
     // Writes made while a batch is open land together when the outermost
     // batch closes (batches nest). Reads inside a batch see its pending
     // writes. Should another running copy have changed the file meanwhile,

@@ -446,6 +446,34 @@ TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {
     EXPECT_EQ(ReadBytes(file), "[配置]\r\na=3\r\n");
 }
 
+TEST_F(SettingsTest, ForeignVersionsCountWhatOthersWroteAndAHeldLockKeepsThemOut) {
+    SettingsFile mine(file), theirs(file);
+    EXPECT_EQ(mine.ForeignVersions(), 0u);
+    mine.WriteSetting("配置", "a", "1");
+    EXPECT_EQ(mine.ForeignVersions(), 0u);
+    theirs.WriteSetting("配置", "b", "2");
+    EXPECT_EQ(mine.ForeignVersions(), 1u);
+    EXPECT_EQ(mine.ForeignVersions(), 1u);
+    EXPECT_EQ(theirs.ForeignVersions(), 0u) << "it read the file before writing";
+
+    EXPECT_FALSE(mine.HoldLock()) << "only inside a batch";
+    theirs.setLockWait(std::chrono::milliseconds(0));
+    {
+        SettingsFile::Batch batch(mine);
+        ASSERT_TRUE(mine.HoldLock());
+        theirs.WriteSetting("配置", "b", "3");  // gives up: the lock is held
+        mine.WriteSetting("配置", "a", "4");
+    }
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=2\r\n");
+    {
+        SettingsFile::Batch batch(mine);
+        ASSERT_TRUE(mine.HoldLock());  // a batch that writes nothing lets go too
+    }
+    theirs.WriteSetting("配置", "b", "5");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=5\r\n");
+    EXPECT_EQ(mine.ForeignVersions(), 2u);
+}
+
 // ---------------------------------------------------------------- odd and hostile file systems
 
 // Names in the folder other than the settings file and the lock file.
