@@ -260,6 +260,24 @@ void forEachLine(TextView all, Visit visit) {
             eol = Eol::CrLf;
             --end;
         }
+        if (end == pos && newline != TextView::npos) {
+            // A run of empty lines means nothing: it goes as one line whose
+            // text holds the endings of all but the last.
+            for (;;) {
+                std::size_t next = newline + 1;
+                if (next < all.size() && all[next] == '\n') {
+                    end = next;
+                    eol = Eol::Lf;
+                } else if (next + 1 < all.size() && all[next] == '\r' && all[next + 1] == '\n') {
+                    end = next;
+                    eol = Eol::CrLf;
+                    ++next;
+                } else {
+                    break;
+                }
+                newline = next;
+            }
+        }
         visit(pos, end - pos, eol);
         pos = newline == TextView::npos ? all.size() : newline + 1;
     }

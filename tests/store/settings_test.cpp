@@ -655,6 +655,7 @@ TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
     const Case cases[] = {
         {"blank LF lines", repeated("[a]\nk=1\n", "\n"), 1.5},
         {"blank CR LF lines", repeated("[a]\nk=1\n", "\r\n"), 1.5},
+        {"mixed blank lines", repeated("[a]\nk=1\n", "\n\r\n\r\r\n \n"), 1.5},
         {"comments and junk", repeated("[a]\n", ";\nx\n  \n"), 1.5},
         {"one key repeated", repeated("[a]\n", "k=\n"), 12},
         {"distinct keys", numbered("[a]\n", "", "=\n"), 12},
@@ -668,7 +669,7 @@ TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
         EXPECT_EQ(doc.serialize(), c.bytes) << c.name;
     }
     IniDocument blank;
-    blank.parse(repeated("[a]\nk=1\n", "\n") + "[b]\nz=2\n");
+    blank.parse(repeated("[a]\nk=1\n", "\n") + "[b]\r\n\r\nz=2\r\n\n");
     EXPECT_EQ(blank.find("a", "k").value_or("?"), "1");
     EXPECT_EQ(blank.find("b", "z").value_or("?"), "2");
     blank.set("a", "new", "3");
