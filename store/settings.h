@@ -39,7 +39,9 @@ public:
     // name that could not be read back as itself (empty, holding a line
     // break, "=" in a key, "]" in a section) is not written. A file that
     // exists but cannot be read, or is too large to be a settings file
-    // (over 64 MiB), is never replaced: reads give "" and writes nothing.
+    // (over 64 MiB), is never replaced: reads give "" and writes nothing. A
+    // read-only file is read as usual and never replaced either. When the
+    // path is a symbolic link, its target is replaced and the link stays.
     void WriteSetting(TextView section, TextView key, TextView value);
     void WriteSetting(TextView section, TextView key, long long value);
     // Removes the key's line; anything missing is no error.
