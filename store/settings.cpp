@@ -63,11 +63,12 @@ struct SettingsFile::Impl {
         durable::FileHandle newPin;
         durable::ReadResult result = durable::ReadWholeFile(file, kMaxFileBytes, bytes, newStamp, newPin);
         if (!loaded && result == durable::ReadResult::Ok) removeLeftovers();
-        if (knowsAVersion && newStamp != known) ++foreignVersions;
+        readable = result == durable::ReadResult::Ok || result == durable::ReadResult::Missing;
+        // A version that cannot be read tells nothing to follow.
+        if (readable && knowsAVersion && newStamp != known) ++foreignVersions;
         known = newStamp;
         knowsAVersion = true;
         doc.clear();
-        readable = result == durable::ReadResult::Ok || result == durable::ReadResult::Missing;
         if (result == durable::ReadResult::Ok) doc.parse(std::move(bytes));
         stamp = newStamp;
         pin = std::move(newPin);

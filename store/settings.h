@@ -61,8 +61,8 @@ public:
     // take their chances as usual).
     bool HoldLock();
     // How many versions of the file written by someone else (another running
-    // copy, a hand edit) this object has read since it was made. Looks at
-    // the file first.
+    // copy, a hand edit) this object has read since it was made; one that
+    // cannot be read is not counted. Looks at the file first.
     std::uint64_t ForeignVersions();
 
     // Writes made while a batch is open land together when the outermost

@@ -154,6 +154,15 @@ TEST_F(TwoCopies, EachShowsTheOthersChangesByItsNextTickKeepingItsSelection) {
     EXPECT_EQ(b.ui().超级列表框1.selection(), 1);
 }
 
+TEST_F(TwoCopies, AFileThatCannotBeReadLeavesTheListAsItIs) {
+    std::filesystem::path file = a.platform->settings.file;
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // something that is not a readable file
+    b.seconds(1);
+    EXPECT_EQ(b.app().PlaylistPaths, (std::vector<Text>{"p\\1.mp3", "p\\2.mp3", "p\\3.mp3"}));
+    EXPECT_EQ(b.ui().超级列表框1.rowCount(), 3);
+}
+
 TEST(PlaylistRestart, RestoresTheRowsInOrder) {
     Harness h;
     h.storeSettings({"[配置]", "透明度=240"});
