@@ -51,12 +51,13 @@ pid_t startWriter(std::vector<std::string> args, int* out) {
     return pid;
 }
 
-// Reads one reported generation; false at the end of the stream.
-bool readGeneration(int fd, long long& generation) {
-    char* p = reinterpret_cast<char*>(&generation);
+// Reads the number of one batch the writer reported; false at the end of
+// the stream.
+bool readBatchNumber(int fd, long long& batch) {
+    char* p = reinterpret_cast<char*>(&batch);
     std::size_t got = 0;
-    while (got < sizeof generation) {
-        ssize_t n = ::read(fd, p + got, sizeof generation - got);
+    while (got < sizeof batch) {
+        ssize_t n = ::read(fd, p + got, sizeof batch - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         got += static_cast<std::size_t>(n);
@@ -91,13 +92,13 @@ TEST(SettingsCrash, AKilledWriterLeavesTheOldOrTheNewBatchWholeAndNoTemporaryFil
         // Let it land a few batches, then kill it somewhere in a later one.
         long long landed = 0;
         for (int i = 1 + int(timing() % 3); i > 0; --i)
-            ASSERT_TRUE(readGeneration(out, landed)) << "writer died on its own";
+            ASSERT_TRUE(readBatchNumber(out, landed)) << "writer died on its own";
         std::this_thread::sleep_for(std::chrono::microseconds(timing() % 3000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        for (long long batch; readGeneration(out, batch);) landed = batch;
+        for (long long batch; readBatchNumber(out, batch);) landed = batch;
         ::close(out);
 
         // The states before and after the batch it was killed in.
