@@ -14,7 +14,7 @@
 #include "platform/numbers.h"
 #include "store/settings.h"
 
-namespace yy::testing {
+namespace yy::test {
 
 struct StoredState {
     std::map<std::string, Text> options;  // section "配置" without "cici"
@@ -92,4 +92,4 @@ inline void ApplyBatch(StoredState& state, std::mt19937& rng, SettingsFile* sett
     }
 }
 
-}  // namespace yy::testing
+}  // namespace yy::test

@@ -13,16 +13,16 @@
 
 #include "store/settings.h"
 #include "tests/store/crash_plan.h"
-#include "tests/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy {
 namespace {
 
 namespace fs = std::filesystem;
-using yy::testing::ApplyBatch;
-using yy::testing::BatchRandom;
-using yy::testing::ReadState;
-using yy::testing::StoredState;
+using yy::test::ApplyBatch;
+using yy::test::BatchRandom;
+using yy::test::ReadState;
+using yy::test::StoredState;
 
 // Starts the writer with the given arguments; its stdout comes back through
 // `out` when asked for.
@@ -73,7 +73,7 @@ int KillCount() {
 }
 
 TEST(SettingsCrash, AKilledWriterLeavesTheOldOrTheNewBatchWholeAndNoTemporaryFile) {
-    yy::testing::TempFolder folder;
+    yy::test::TempFolder folder;
     const fs::path file = folder.path() / "settings.ylz";
     StoredState state;
     {
@@ -133,7 +133,7 @@ TEST(SettingsCrash, AKilledWriterLeavesTheOldOrTheNewBatchWholeAndNoTemporaryFil
 }
 
 TEST(SettingsRace, TwoRunningCopiesLoseNoKeys) {
-    yy::testing::TempFolder folder;
+    yy::test::TempFolder folder;
     fs::path file = folder.path() / "settings.ylz";
     const int rounds = 60;
     pid_t a = startWriter({"race", file.string(), "A", std::to_string(rounds)}, nullptr);

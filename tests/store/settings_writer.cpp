@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "crash") == 0) {
         SettingsFile settings(argv[2]);
         const auto seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
-        std::optional<yy::testing::StoredState> state = yy::testing::ReadState(settings);
+        std::optional<yy::test::StoredState> state = yy::test::ReadState(settings);
         if (!state) return 3;
         for (long long batch = 1;; ++batch) {
-            std::mt19937 rng = yy::testing::BatchRandom(seed, batch);
-            yy::testing::ApplyBatch(*state, rng, &settings);
+            std::mt19937 rng = yy::test::BatchRandom(seed, batch);
+            yy::test::ApplyBatch(*state, rng, &settings);
             if (::write(1, &batch, sizeof batch) != sizeof batch) return 1;
         }
     }
