@@ -200,8 +200,9 @@ bool SettingsFile::HoldLock() {
             durable::FolderLock::Result::Locked)
             return false;
     }
-    // Whatever another copy wrote before we took the lock is read now.
-    d.refresh();
+    // Whatever another copy wrote before we took the lock is read now, even
+    // when this batch has looked at the file already.
+    if (!d.loaded || durable::StampOf(d.file) != d.stamp) d.reload();
     return true;
 }
 

@@ -130,6 +130,12 @@ TEST_F(TwoCopies, AddsOfBothLandAfterEachOther) {
     ExpectInStep(a, {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "x\\X.mp3", "y\\Y.mp3", "z\\Z.mp3"});
 }
 
+TEST_F(TwoCopies, WhatTheOtherCopyAddsWhileTheDialogIsOpenIsKept) {
+    b.dialogs.whilePicking = [&] { add(a, {"x\\X.mp3"}); };
+    add(b, {"y\\Y.mp3"});
+    ExpectInStep(b, {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "x\\X.mp3", "y\\Y.mp3"});
+}
+
 TEST_F(TwoCopies, ADeleteRemovesTheClickedRowByItsPathAndNothingElse) {
     add(a, {"x\\X.mp3"});
     b.rightClickRow(0);  // b still shows p1 p2 p3: it removes p1
