@@ -33,7 +33,11 @@ public:
     FormWidget(QtWindow& window, QWidget* parent, Qt::WindowFlags flags)
         : QWidget(parent, flags), window_(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::StrongFocus);
+        // Neither the window's face nor its labels ever take the focus: a
+        // click on them (which Qt would hand up to the window) leaves it in
+        // the box being typed in. Keys reach the window all the same when
+        // no control has the focus.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
