@@ -81,6 +81,12 @@ private:
     QtWindow& window_;
 };
 
+WindowDrag::WindowDrag(QWidget& window)
+    : window_(window), desktopMove_([&window] {
+          QWindow* handle = window.windowHandle();
+          return handle && handle->startSystemMove();
+      }) {}
+
 void WindowDrag::press(const QMouseEvent& event) {
     armed_ = true;
     moving_ = false;
@@ -94,16 +100,15 @@ void WindowDrag::move(const QMouseEvent& event) {
         release();
         return;
     }
+    window_.move(startPos_ + (event.globalPosition().toPoint() - pressGlobal_));
     if (!moving_) {
         moving_ = true;
         // The desktop moves the window itself where it can (it also keeps
-        // the move going when the pointer outruns the window).
-        if (QWindow* handle = window_.windowHandle(); handle && handle->startSystemMove()) {
-            release();
-            return;
-        }
+        // the move going when the pointer outruns the window). It keeps the
+        // pointer where it is on the window, so the first motion is applied
+        // first: the point grabbed stays under the pointer.
+        if (desktopMove_ && desktopMove_()) release();
     }
-    window_.move(startPos_ + (event.globalPosition().toPoint() - pressGlobal_));
 }
 
 QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& system)

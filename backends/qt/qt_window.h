@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSystemTrayIcon>
 #include <cstdint>
+#include <functional>
 
 #include "platform/window.h"
 
@@ -23,14 +24,20 @@ class FormWidget;
 // moves anything.
 class WindowDrag {
 public:
-    explicit WindowDrag(QWidget& window) : window_(window) {}
+    // Hands the move under way to the desktop; false where it has no move
+    // of its own.
+    using DesktopMove = std::function<bool()>;
+
+    explicit WindowDrag(QWidget& window);
     void press(const QMouseEvent& event);
     void move(const QMouseEvent& event);
     void release() { armed_ = moving_ = false; }
     bool active() const { return armed_; }
+    void setDesktopMove(DesktopMove desktopMove) { desktopMove_ = std::move(desktopMove); }
 
 private:
     QWidget& window_;
+    DesktopMove desktopMove_;
     bool armed_ = false;
     bool moving_ = false;
     QPoint pressGlobal_;

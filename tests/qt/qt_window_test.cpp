@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_super_bar.h"
@@ -112,6 +113,43 @@ TEST_F(WindowTest, BackgroundAndSwatchDragTheWindowButtonsDoNot) {
     pressAndDrag(button.widget(), {5, 5}, {40, 40});
     EXPECT_EQ(w.widget()->pos(), start + QPoint(-20, 30));
     EXPECT_EQ(presses, 1);
+}
+
+// Press at (4, 40), move by +60,+40 and then +1,+1, let go: the window
+// follows by 61,41 whether it moves itself or the desktop takes over the
+// move after the first motion (and then keeps the grabbed point under the
+// pointer, as window managers do).
+TEST_F(WindowTest, DragKeepsTheGrabbedPointUnderThePointerFromTheFirstMotion) {
+    for (bool desktopMoves : {false, true}) {
+        SCOPED_TRACE(desktopMoves ? "the desktop's move" : "the window's own move");
+        QtWindow& w = open(mainForm());
+        QWidget* face = w.widget();
+        const QPoint start = face->pos();
+        std::optional<QPoint> grabOffset;  // pointer minus window, as the desktop saw it
+        QPoint pointer;
+        w.drag().setDesktopMove([&] {
+            if (!desktopMoves) return false;
+            grabOffset = pointer - face->pos();
+            return true;
+        });
+        auto moveTo = [&](QPoint global, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            pointer = global;
+            sendMouse(face, type, face->mapFromGlobal(global), global, button, held);
+            if (grabOffset) face->move(global - *grabOffset);  // the desktop drags the window along
+        };
+        const QPoint grabbed = start + QPoint(4, 40);
+        moveTo(grabbed, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        moveTo(grabbed + QPoint(60, 40), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        moveTo(grabbed + QPoint(61, 41), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        moveTo(grabbed + QPoint(61, 41), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(face->pos(), start + QPoint(61, 41));
+        EXPECT_EQ(grabOffset.has_value(), desktopMoves);
+        if (grabOffset) {
+            EXPECT_EQ(*grabOffset, QPoint(4, 40));
+        }
+        w.destroyLater();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(WindowTest, DoubleClickOnASwatchIsReportedAndMovesNothing) {
