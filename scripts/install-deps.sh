@@ -22,6 +22,7 @@ packages=(
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input
   xvfb xauth xdotool x11-utils imagemagick
+  openbox  # a real window manager for the desktop tests
   # test media and sound checks
   ffmpeg sox
   # the login manager bus used for switching off, faked in tests

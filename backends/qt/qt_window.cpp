@@ -81,15 +81,8 @@ private:
     QtWindow& window_;
 };
 
-WindowDrag::WindowDrag(QWidget& window)
-    : window_(window), desktopMove_([&window] {
-          QWindow* handle = window.windowHandle();
-          return handle && handle->startSystemMove();
-      }) {}
-
 void WindowDrag::press(const QMouseEvent& event) {
     armed_ = true;
-    moving_ = false;
     pressGlobal_ = event.globalPosition().toPoint();
     startPos_ = window_.pos();
 }
@@ -101,14 +94,6 @@ void WindowDrag::move(const QMouseEvent& event) {
         return;
     }
     window_.move(startPos_ + (event.globalPosition().toPoint() - pressGlobal_));
-    if (!moving_) {
-        moving_ = true;
-        // The desktop moves the window itself where it can (it also keeps
-        // the move going when the pointer outruns the window). It keeps the
-        // pointer where it is on the window, so the first motion is applied
-        // first: the point grabbed stays under the pointer.
-        if (desktopMove_ && desktopMove_()) release();
-    }
 }
 
 QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& system)

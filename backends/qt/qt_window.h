@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QSystemTrayIcon>
 #include <cstdint>
-#include <functional>
 
 #include "platform/window.h"
 
@@ -19,27 +18,25 @@ class QtWindowSystem;
 class FormWidget;
 
 // Moving a window by a press on its background or on a Label, as a title
-// bar would: the desktop's own move where it offers one, else the window
-// follows the pointer. A press alone (or a click, or a double-click) never
-// moves anything.
+// bar would: the window follows the pointer from the first motion on, the
+// grabbed point staying under it (the press's implicit grab keeps the
+// motions coming when the pointer outruns the window). A press alone (or a
+// click, or a double-click) never moves anything.
+//
+// The desktop's own move is not used: handed over after the first motion,
+// it starts from the pointer position Qt last saw relative to the window's
+// new place, so the window jumps back by that first motion.
 class WindowDrag {
 public:
-    // Hands the move under way to the desktop; false where it has no move
-    // of its own.
-    using DesktopMove = std::function<bool()>;
-
-    explicit WindowDrag(QWidget& window);
+    explicit WindowDrag(QWidget& window) : window_(window) {}
     void press(const QMouseEvent& event);
     void move(const QMouseEvent& event);
-    void release() { armed_ = moving_ = false; }
+    void release() { armed_ = false; }
     bool active() const { return armed_; }
-    void setDesktopMove(DesktopMove desktopMove) { desktopMove_ = std::move(desktopMove); }
 
 private:
     QWidget& window_;
-    DesktopMove desktopMove_;
     bool armed_ = false;
-    bool moving_ = false;
     QPoint pressGlobal_;
     QPoint startPos_;
 };

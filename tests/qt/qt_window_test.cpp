@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <optional>
 
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_super_bar.h"
@@ -116,40 +115,24 @@ TEST_F(WindowTest, BackgroundAndSwatchDragTheWindowButtonsDoNot) {
 }
 
 // Press at (4, 40), move by +60,+40 and then +1,+1, let go: the window
-// follows by 61,41 whether it moves itself or the desktop takes over the
-// move after the first motion (and then keeps the grabbed point under the
-// pointer, as window managers do).
+// follows by 61,41, the grabbed point under the pointer all along, also
+// when a motion arrives before the window reached the last place.
 TEST_F(WindowTest, DragKeepsTheGrabbedPointUnderThePointerFromTheFirstMotion) {
-    for (bool desktopMoves : {false, true}) {
-        SCOPED_TRACE(desktopMoves ? "the desktop's move" : "the window's own move");
-        QtWindow& w = open(mainForm());
-        QWidget* face = w.widget();
-        const QPoint start = face->pos();
-        std::optional<QPoint> grabOffset;  // pointer minus window, as the desktop saw it
-        QPoint pointer;
-        w.drag().setDesktopMove([&] {
-            if (!desktopMoves) return false;
-            grabOffset = pointer - face->pos();
-            return true;
-        });
-        auto moveTo = [&](QPoint global, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-            pointer = global;
-            sendMouse(face, type, face->mapFromGlobal(global), global, button, held);
-            if (grabOffset) face->move(global - *grabOffset);  // the desktop drags the window along
-        };
-        const QPoint grabbed = start + QPoint(4, 40);
-        moveTo(grabbed, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-        moveTo(grabbed + QPoint(60, 40), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
-        moveTo(grabbed + QPoint(61, 41), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
-        moveTo(grabbed + QPoint(61, 41), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-        EXPECT_EQ(face->pos(), start + QPoint(61, 41));
-        EXPECT_EQ(grabOffset.has_value(), desktopMoves);
-        if (grabOffset) {
-            EXPECT_EQ(*grabOffset, QPoint(4, 40));
-        }
-        w.destroyLater();
-        QApplication::processEvents();
-    }
+    QtWindow& w = open(mainForm());
+    QWidget* face = w.widget();
+    const QPoint start = face->pos();
+    const QPoint grabbed = start + QPoint(4, 40);
+    std::vector<QPoint> seen;
+    w.onPositionChanged = [&] { seen.push_back(face->pos()); };
+    sendMouse(face, QEvent::MouseButtonPress, {4, 40}, grabbed, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(face->pos(), start);
+    sendMouse(face, QEvent::MouseMove, {64, 80}, grabbed + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(face->pos(), start + QPoint(60, 40));
+    // Local to where the window was when the pointer moved.
+    sendMouse(face, QEvent::MouseMove, {5, 41}, grabbed + QPoint(61, 41), Qt::NoButton, Qt::LeftButton);
+    sendMouse(face, QEvent::MouseButtonRelease, {4, 40}, grabbed + QPoint(61, 41), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(face->pos(), start + QPoint(61, 41));
+    EXPECT_EQ(seen, (std::vector<QPoint>{start + QPoint(60, 40), start + QPoint(61, 41)}));
 }
 
 TEST_F(WindowTest, DoubleClickOnASwatchIsReportedAndMovesNothing) {
