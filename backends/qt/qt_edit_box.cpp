@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "backends/qt/qt_dialogs.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -87,6 +88,7 @@ public:
 
     QLineEdit* edit() {
         if (!edit_) {
+            useChineseStandardTexts();  // for the edit's context menu
             edit_ = new EditWidget(box_, this);
             edit_->setGeometry(rect());
             edit_->show();

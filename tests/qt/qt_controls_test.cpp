@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -259,6 +260,16 @@ TEST_F(EditBoxTest, PastedTextFollowsTheSameRules) {
     hour_->lineEdit()->paste();
     EXPECT_EQ(hour_->text(), "123");  // six digits would not fit
     EXPECT_EQ(hour_->lineEdit()->text(), QStringLiteral("123"));
+}
+
+TEST_F(EditBoxTest, ContextMenuSpeaksChinese) {
+    std::unique_ptr<QMenu> menu(minute_->lineEdit()->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text().section(QLatin1Char('\t'), 0, 0);
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.first(), QStringLiteral("撤消(&U)"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("粘贴(&P)")));
 }
 
 TEST_F(EditBoxTest, EscInABoxClosesTheWindow) {
