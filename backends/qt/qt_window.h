@@ -23,9 +23,10 @@ class FormWidget;
 // motions coming when the pointer outruns the window). A press alone (or a
 // click, or a double-click) never moves anything.
 //
-// The desktop's own move is not used: handed over after the first motion,
-// it starts from the pointer position Qt last saw relative to the window's
-// new place, so the window jumps back by that first motion.
+// The desktop's own move is not used: it starts from where Qt last saw the
+// pointer on the window, so handed over at the first motion it drops that
+// motion, and handed over once the window has followed it, it throws the
+// window back by it.
 class WindowDrag {
 public:
     explicit WindowDrag(QWidget& window) : window_(window) {}
