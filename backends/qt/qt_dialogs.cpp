@@ -12,9 +12,27 @@
 
 namespace yy::qt {
 
+namespace {
+
+// Qt's Chinese texts, with the file type names the file dialog shows
+// looked up where the translations file them (under the dialog's own name).
+class ChineseStandardTexts final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+        return text;
+    }
+};
+
+}  // namespace
+
 void useChineseStandardTexts() {
     static const bool loaded = [] {
-        auto* translator = new QTranslator(QCoreApplication::instance());
+        auto* translator = new ChineseStandardTexts(QCoreApplication::instance());
         if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             return QCoreApplication::installTranslator(translator);
         delete translator;  // not installed: Qt's own English stays

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -184,6 +185,8 @@ TEST(DialogsTest, FileDialogSpeaksChinese) {
     dialogs.pickFiles("title", "a|*.mp3");
     EXPECT_EQ(shown, (QStringList{QStringLiteral("查找范围："), QStringLiteral("文件名称(&N)："),
                                   QStringLiteral("文件类型："), QStringLiteral("打开(&O)"), QStringLiteral("取消")}));
+    // The type column of a folder, which Qt's translations file elsewhere.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
 }
 
 // ---------------------------------------------------------------- launcher
