@@ -11,6 +11,7 @@
 namespace yy {
 
 struct AboutWindow;
+class EdgeDocker;
 
 struct App : Globals {
     explicit App(Platform& platform);
@@ -20,6 +21,7 @@ struct App : Globals {
     SettingsFile settings;
     std::unique_ptr<MainWindow> main;    // null once the main window is gone
     std::unique_ptr<AboutWindow> about;  // null while the about window is closed
+    std::unique_ptr<EdgeDocker> docker;  // made at the first docking step
 
     MainWindow& ui() { return *main; }
 };

@@ -5,6 +5,7 @@
 #include "app/event_map.h"
 #include "app/main_form.h"
 #include "app/program_run.h"
+#include "window/edge_dock.h"
 
 namespace yy {
 

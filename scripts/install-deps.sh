@@ -19,6 +19,9 @@ packages=(
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input
   xvfb xauth xdotool x11-utils imagemagick
+  # window managers the docking tests run under (xfwm4 reads its settings
+  # over a private session bus)
+  openbox xfwm4 metacity
   # test media and sound checks
   ffmpeg sox
   # the login manager bus used for switching off, faked in tests
