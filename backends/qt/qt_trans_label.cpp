@@ -20,12 +20,13 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         if (label_.shownText().isEmpty()) return;
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap& picture = label_.picture(size(), ratio);
+        const QRect part = event->rect();
         QPainter p(this);
-        p.setFont(label_.font());
-        p.setPen(toQColor(label_.colour()));
-        drawLabelText(p, rect(), label_.shownText(), label_.spec().wrap);
+        p.drawPixmap(part, picture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toRect());
     }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
@@ -57,8 +58,23 @@ QtTransLabel::QtTransLabel(const ControlSpec& spec, QtWindow& window)
     adopt(new TransLabelWidget(*this, window.widget()));
 }
 
+const QPixmap& QtTransLabel::picture(const QSize& size, qreal pixelRatio) {
+    if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(size) ||
+        picture_.devicePixelRatio() != pixelRatio) {
+        picture_ = QPixmap(size * pixelRatio);
+        picture_.setDevicePixelRatio(pixelRatio);
+        picture_.fill(Qt::transparent);
+        QPainter p(&picture_);
+        p.setFont(font_);
+        p.setPen(toQColor(colour()));
+        drawLabelText(p, QRect(QPoint(), size), shown_, spec().wrap);
+    }
+    return picture_;
+}
+
 void QtTransLabel::repaint() {
     shown_ = toQString(text());
+    picture_ = QPixmap();
     if (QWidget* w = widget()) w->repaint();
 }
 
