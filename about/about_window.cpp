@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/event_map.h"
 #include "app/form_builders.h"
+#include "platform/encoding.h"
 
 namespace yy {
 
@@ -21,7 +22,9 @@ constexpr int kFinalHeight = 241;
 constexpr int kCreditsStart = 220;
 constexpr int kCreditsEnd = -620;
 
-WindowSpec build() {
+}  // namespace
+
+WindowSpec AboutWindowForm(const Text& settingsFolder) {
     WindowSpec w;
     w.name = "AboutWindow";
     w.width = 317;
@@ -32,7 +35,7 @@ WindowSpec build() {
     w.escCloses = true;
     w.minimisable = false;
 
-    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(), kLightGrey, song(14),
+    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(settingsFolder), kLightGrey, song(14),
                                      /*wrap=*/true);
     w.controls = {
         link(transLabel("透明标签7", {104, 216, 112, 16}, "桐枝工作室", kYellow, song(14))),
@@ -47,13 +50,6 @@ WindowSpec build() {
         timer("时钟8"),
     };
     return w;
-}
-
-}  // namespace
-
-const WindowSpec& AboutWindowForm() {
-    static const WindowSpec form = build();
-    return form;
 }
 
 #define YY_CONTROL(type, name) name(w.control<type>(#name))
@@ -72,7 +68,8 @@ void OpenAboutWindow(App& app) {
         app.about->window.activate();
         return;
     }
-    Window* window = app.platform.windows.createWindow(AboutWindowForm(), &app.ui().window);
+    const Text folder = textFromPath(app.platform.settings.folder / "");
+    Window* window = app.platform.windows.createWindow(AboutWindowForm(folder), &app.ui().window);
     app.about = std::make_unique<AboutWindow>(*window);
     WireAboutWindow(app);
     window->open();

@@ -10,7 +10,9 @@ namespace yy {
 
 struct App;
 
-const WindowSpec& AboutWindowForm();
+// The form; the credits name `settingsFolder` (with its closing separator)
+// as the place of the settings file.
+WindowSpec AboutWindowForm(const Text& settingsFolder);
 
 struct AboutWindow {
     explicit AboutWindow(Window& window);
