@@ -22,11 +22,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (label_.shownText().isEmpty()) return;
-        const qreal ratio = devicePixelRatioF();
-        const QPixmap& picture = label_.picture(size(), ratio);
-        const QRect part = event->rect();
         QPainter p(this);
-        p.drawPixmap(part, picture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toRect());
+        p.setPen(toQColor(label_.colour()));
+        label_.laidOut(size()).draw(p, QPoint(), event->rect());
     }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
@@ -58,23 +56,14 @@ QtTransLabel::QtTransLabel(const ControlSpec& spec, QtWindow& window)
     adopt(new TransLabelWidget(*this, window.widget()));
 }
 
-const QPixmap& QtTransLabel::picture(const QSize& size, qreal pixelRatio) {
-    if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(size) ||
-        picture_.devicePixelRatio() != pixelRatio) {
-        picture_ = QPixmap(size * pixelRatio);
-        picture_.setDevicePixelRatio(pixelRatio);
-        picture_.fill(Qt::transparent);
-        QPainter p(&picture_);
-        p.setFont(font_);
-        p.setPen(toQColor(colour()));
-        drawLabelText(p, QRect(QPoint(), size), shown_, spec().wrap);
-    }
-    return picture_;
+const LabelText& QtTransLabel::laidOut(QSize size) {
+    if (!laidOut_ || laidOut_->box() != size) laidOut_.emplace(font_, size, shown_, spec().wrap);
+    return *laidOut_;
 }
 
 void QtTransLabel::repaint() {
     shown_ = toQString(text());
-    picture_ = QPixmap();
+    laidOut_.reset();
     if (QWidget* w = widget()) w->repaint();
 }
 
