@@ -2,10 +2,9 @@
 
 #include "about/credits.h"
 #include "about/links.h"
-#include "app/app.h"
-#include "app/event_map.h"
-#include "app/form_builders.h"
-#include "platform/encoding.h"
+#include "context/about_window.h"
+#include "context/app.h"
+#include "platform/form_builders.h"
 
 namespace yy {
 
@@ -35,8 +34,8 @@ WindowSpec AboutWindowForm(const Text& settingsFolder) {
     w.escCloses = true;
     w.minimisable = false;
 
-    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(settingsFolder), kLightGrey, song(14),
-                                     /*wrap=*/true);
+    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(settingsFolder), kLightGrey,
+                                     song(14), /*wrap=*/true);
     w.controls = {
         link(transLabel("透明标签7", {104, 216, 112, 16}, "桐枝工作室", kYellow, song(14))),
         link(transLabel("透明标签6", {296, 224, 16, 16}, "X", 0)),
@@ -50,29 +49,6 @@ WindowSpec AboutWindowForm(const Text& settingsFolder) {
         timer("时钟8"),
     };
     return w;
-}
-
-#define YY_CONTROL(type, name) name(w.control<type>(#name))
-
-AboutWindow::AboutWindow(Window& w)
-    : window(w),
-      YY_CONTROL(TransLabel, 透明标签1), YY_CONTROL(TransLabel, 透明标签2), YY_CONTROL(TransLabel, 透明标签3),
-      YY_CONTROL(TransLabel, 透明标签4), YY_CONTROL(TransLabel, 透明标签5), YY_CONTROL(TransLabel, 透明标签6),
-      YY_CONTROL(TransLabel, 透明标签7), YY_CONTROL(Label, 标签1), YY_CONTROL(Label, 标签2),
-      YY_CONTROL(Timer, 时钟8) {}
-
-#undef YY_CONTROL
-
-void OpenAboutWindow(App& app) {
-    if (app.about) {
-        app.about->window.activate();
-        return;
-    }
-    const Text folder = textFromPath(app.platform.settings.folder / "");
-    Window* window = app.platform.windows.createWindow(AboutWindowForm(folder), &app.ui().window);
-    app.about = std::make_unique<AboutWindow>(*window);
-    WireAboutWindow(app);
-    window->open();
 }
 
 void OnAboutWindowCreated(App& app) {

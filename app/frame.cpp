@@ -1,13 +1,13 @@
 #include "app/frame.h"
 
-#include "app/app.h"
+#include "about/about_window.h"
+#include "app/event_map.h"
+#include "context/about_window.h"
+#include "context/app.h"
+#include "platform/encoding.h"
+#include "store/settings_schema.h"
 
 namespace yy {
-
-namespace {
-constexpr int kFoldedHeight = 400;
-constexpr int kOpenHeight = 504;
-}  // namespace
 
 void HideToTray(App& app) {
     Window& w = app.ui().window;
@@ -32,7 +32,20 @@ void OnMainWindowWillBeDestroyed(App& app) {
 
 void TogglePanel(App& app) {
     Window& w = app.ui().window;
-    w.setHeight(w.height() == kFoldedHeight ? kOpenHeight : kFoldedHeight);
+    w.setHeight(w.height() == schema::kFoldedHeight ? schema::kOpenHeight : schema::kFoldedHeight);
+}
+
+void OpenAboutWindow(App& app) {
+    if (app.about) {
+        app.about->window.activate();
+        return;
+    }
+    // The credits name the folder the settings file really lives in.
+    const Text folder = textFromPath(app.platform.settings.folder / "");
+    Window* window = app.platform.windows.createWindow(AboutWindowForm(folder), &app.ui().window);
+    app.about = std::make_unique<AboutWindow>(*window);
+    WireAboutWindow(app);
+    window->open();
 }
 
 }  // namespace yy

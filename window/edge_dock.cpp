@@ -1,8 +1,6 @@
 #include "window/edge_dock.h"
 
-#include <algorithm>
-
-#include "app/app.h"
+#include "context/app.h"
 
 namespace yy {
 
@@ -32,6 +30,19 @@ int visibleAt(Edge edge, int at, const DockGeometry& g) {
     return 0;
 }
 
+// Where the window went after a move towards a strip tells how much of it
+// the desktop keeps on screen at that edge: anything from the whole window
+// (it refused the move) down to one pixel. A window that the user has moved
+// meanwhile, or that changed size, tells nothing.
+void learn(const DockMemory::Ask& ask, const DockGeometry& g, DockStrips& kept) {
+    const auto edge = edgeOf(DockMove{ask.horizontal ? DockMove::Left : DockMove::Top, ask.to}, g);
+    if (!edge || g.width != ask.width || g.height != ask.height) return;
+    if ((ask.horizontal ? g.top : g.left) != ask.other) return;
+    const int visible = visibleAt(*edge, ask.horizontal ? g.left : g.top, g);
+    if (visible < 1 || visible > visibleAt(*edge, ask.from, g)) return;
+    (*edge == Edge::Left ? kept.left : *edge == Edge::Right ? kept.right : kept.top) = visible;
+}
+
 }  // namespace
 
 std::optional<DockMove> EdgeDock(const DockGeometry& g, const DockStrips& kept) {
@@ -56,37 +67,22 @@ std::optional<DockMove> EdgeDock(const DockGeometry& g, const DockStrips& kept) 
     return std::nullopt;
 }
 
-std::optional<DockMove> EdgeDocker::step(const DockGeometry& g) {
-    if (asked_) learn(*asked_, g);
-    asked_.reset();
-    auto move = EdgeDock(g, kept_);
-    if (move && edgeOf(*move, g))
-        asked_ = Ask{*move, move->axis == DockMove::Left ? g.left : g.top,
-                     move->axis == DockMove::Left ? g.top : g.left, g.width, g.height};
+std::optional<DockMove> EdgeDock(const DockGeometry& g, DockMemory& memory) {
+    if (memory.asked) learn(*memory.asked, g, memory.kept);
+    memory.asked.reset();
+    auto move = EdgeDock(g, memory.kept);
+    if (move && edgeOf(*move, g)) {
+        const bool horizontal = move->axis == DockMove::Left;
+        memory.asked = DockMemory::Ask{horizontal, move->to, horizontal ? g.left : g.top,
+                                       horizontal ? g.top : g.left, g.width, g.height};
+    }
     return move;
-}
-
-// Where the window went after a move towards a strip tells how much of it
-// the desktop keeps on screen at that edge: anything from the whole window
-// (it refused the move) down to one pixel. A window that the user has moved
-// meanwhile, or that changed size, tells nothing.
-void EdgeDocker::learn(const Ask& ask, const DockGeometry& g) {
-    const auto edge = edgeOf(ask.move, g);
-    if (!edge || g.width != ask.width || g.height != ask.height) return;
-    const bool horizontal = ask.move.axis == DockMove::Left;
-    if ((horizontal ? g.top : g.left) != ask.other) return;
-    const int visible = visibleAt(*edge, horizontal ? g.left : g.top, g);
-    if (visible < 1 || visible > visibleAt(*edge, ask.from, g)) return;
-    int& strip = *edge == Edge::Left ? kept_.left : *edge == Edge::Right ? kept_.right : kept_.top;
-    strip = visible;
 }
 
 void EdgeDockStep(App& app) {
     Window& w = app.ui().window;
     const Screen& screen = app.platform.screen;
-    if (!app.docker) app.docker = std::make_unique<EdgeDocker>();
-    auto move =
-        app.docker->step({w.left(), w.top(), w.width(), w.height(), screen.pointer(), screen.primaryWidth()});
+    auto move = EdgeDock({w.left(), w.top(), w.width(), w.height(), screen.pointer(), screen.primaryWidth()}, app.dock);
     if (!move) return;
     if (move->axis == DockMove::Left)
         w.setLeft(move->to);
