@@ -11,9 +11,10 @@
 // A window manager may keep more of the window on screen than asked: it
 // stops the move where its own rule says (openbox keeps 24 pixels at the
 // sides). The window is then docked where it really went. EdgeDockStep
-// learns that place from the position the move reached, so the pointer on any
-// visible pixel of the docked window brings it back, and a window already
-// docked as far as the desktop allows is not sent off again at each tick.
+// learns that place from the position the move reached, so the pointer on
+// any visible pixel of the docked window brings it back, and a window
+// already docked as far as the desktop allows is not sent off again at each
+// tick.
 // Where the desktop grants the 2-pixel strip, every figure above holds.
 #include <optional>
 
@@ -36,7 +37,8 @@ struct DockMove {
     friend bool operator==(const DockMove&, const DockMove&) = default;
 };
 
-// The one move this tick makes, if any.
+// The one move this tick makes, if any, on a desktop that keeps `kept`
+// pixels of a docked window on screen.
 std::optional<DockMove> EdgeDock(const DockGeometry& g, const DockStrips& kept = {});
 
 // The move this tick makes, learning first from where the move asked at
