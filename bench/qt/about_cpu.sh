@@ -56,7 +56,7 @@ measure_span() {  # pid -> "player-ticks server-ticks" used over $seconds
 for round in $(seq 1 "$rounds"); do
   HOME="$work/home" XDG_CONFIG_HOME="$work/config" "$player" >"$work/player.log" 2>&1 &
   pid=$!
-  poll 30 window_named "柚柚音乐" || { echo "the main window did not show" >&2; kill "$pid"; exit 1; }
+  poll 30 window_named "柚柚音乐" >/dev/null || { echo "the main window did not show" >&2; kill "$pid"; exit 1; }
   main=$(window_named "柚柚音乐")
   xdotool mousemove 900 700
   sleep 1  # let start-up settle before the first span
