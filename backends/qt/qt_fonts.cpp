@@ -1,6 +1,7 @@
 #include "backends/qt/qt_fonts.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QStringList>
@@ -12,8 +13,11 @@ namespace yy::qt {
 
 QFont fontFor(const Font& font) {
     QFont f;
+    // AR PL UMing has the Song face's metrics: Chinese characters a full
+    // em wide, Latin letters, digits and spaces half of it, so the forms'
+    // texts (and the credits' hand-centred lines) fall as they were laid out.
     if (font.face == FontFace::Song)
-        f.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+        f.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
                        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
     else
         f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
@@ -29,6 +33,17 @@ int baselineIn(const QFont& font, int boxHeight) {
     return (boxHeight - (m.ascent() + m.descent())) / 2 + m.ascent();
 }
 
+qreal oneLineSqueeze(const QFont& font, const QString& text, int width) {
+    // A caption that needs at most this much squeezing is still easy to
+    // read; longer texts (a path on the status line) are cut at the edge.
+    constexpr qreal kNarrowest = 0.85;
+    if (text.isEmpty() || width <= 0) return 1.0;
+    const qreal inkRight = QFontMetricsF(font).tightBoundingRect(text).right();
+    if (inkRight <= width) return 1.0;
+    const qreal squeeze = width / inkRight;
+    return squeeze >= kNarrowest ? squeeze : 1.0;
+}
+
 namespace {
 
 QString withLineFeeds(const QString& text) {
@@ -39,6 +54,18 @@ QString withLineFeeds(const QString& text) {
 QString asOneLine(const QString& text) {
     QString t = withLineFeeds(text);
     return t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+void drawOneLine(QPainter& painter, QPoint origin, const QString& line, qreal squeeze) {
+    if (squeeze == 1.0) {
+        painter.drawText(origin, line);
+        return;
+    }
+    painter.save();
+    painter.translate(origin);
+    painter.scale(squeeze, 1.0);
+    painter.drawText(QPointF(0, 0), line);
+    painter.restore();
 }
 
 // The paragraphs of a wrapped label, each laid out with its lines placed in
@@ -83,7 +110,9 @@ void drawLabelText(QPainter& painter, const QRect& box, const QString& text, boo
     if (text.isEmpty()) return;
     const QFont& font = painter.font();
     if (!wrap) {
-        painter.drawText(QPoint(box.left(), box.top() + baselineIn(font, box.height())), asOneLine(text));
+        const QString line = asOneLine(text);
+        drawOneLine(painter, QPoint(box.left(), box.top() + baselineIn(font, box.height())), line,
+                    oneLineSqueeze(font, line, box.width()));
         return;
     }
     for (const auto& layout : wrappedParagraphs(font, box.size(), text)) layout->draw(&painter, box.topLeft());
@@ -94,6 +123,7 @@ LabelText::LabelText(const QFont& font, QSize box, const QString& text, bool wra
     if (!wrap) {
         line_ = asOneLine(text);
         baseline_ = baselineIn(font, box.height());
+        squeeze_ = oneLineSqueeze(font, line_, box.width());
         return;
     }
     for (const auto& layout : wrappedParagraphs(font, box, text))
@@ -103,7 +133,7 @@ LabelText::LabelText(const QFont& font, QSize box, const QString& text, bool wra
 void LabelText::draw(QPainter& painter, QPoint at, const QRect& clip) const {
     if (!line_.isEmpty()) {
         painter.setFont(font_);
-        painter.drawText(QPoint(at.x(), at.y() + baseline_), line_);
+        drawOneLine(painter, QPoint(at.x(), at.y() + baseline_), line_, squeeze_);
         return;
     }
     // A glyph may reach a little beyond its run's box: a margin of one line.
