@@ -192,6 +192,15 @@ void SimWindow::destroyLater() {
 }
 
 void SimWindow::moveTo(int left, int top) {
+    if (system_.windowManager) {
+        const Point landed = system_.windowManager(*this, {left, top});
+        left = landed.x;
+        top = landed.y;
+    }
+    place(left, top);
+}
+
+void SimWindow::place(int left, int top) {
     if (left == left_ && top == top_) return;
     left_ = left;
     top_ = top;
