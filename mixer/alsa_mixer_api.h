@@ -1,22 +1,22 @@
 #pragma once
-// The platform mixer over ALSA's control interface. Device 0 is the control
-// device named at construction ("default" unless told otherwise); its
-// wave-out line is the playback element that carries the PCM stream: "PCM"
-// where the device has one, else "Master", else the first element with a
-// playback volume. The line's mute control is that element's playback
-// switch ("<name> Playback Switch"), reported as muted = 1 when the switch
-// is off.
+// The platform mixer over ALSA's simple mixer interface, as other Linux
+// mixer clients use it. Device 0 is the control device named at
+// construction ("default" unless told otherwise); its wave-out line is the
+// simple element that carries the PCM stream: "PCM" where the device has
+// one, else "Master", else the first element with a playback volume. The
+// line's mute control is that element's playback switch, reported as
+// muted = 1 when the switch is off.
 //
 // The volume speaks the units the rest of the program uses: bounds 0 and
 // 65535, mapped linearly onto the element's own range (often 0..87 or
 // 0..255) with rounding to the nearest step; values above 65535 act as
 // 65535 and values below 0 as 0.
 //
-// Notifications: a handle opened with a window subscribes to the device's
-// events and watches its poll descriptors through the EventLoop; when they
-// are readable the events are read and each becomes one message to the
-// window's listener, on the user-interface thread. The EventLoop must
-// outlive this object.
+// Notifications: a handle opened with a window watches the device's poll
+// descriptors through the EventLoop; when they are readable the events are
+// read and each change of an element becomes one message to the window's
+// listener, on the user-interface thread. The EventLoop must outlive this
+// object.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -197,6 +197,24 @@ TEST_P(MixerApiContract, AChangeElsewhereReachesEveryHandleOpenedWithTheWindow) 
     for (const Opened* o : {&a, &b, &quiet}) EXPECT_EQ(mixer.close(o->handle), mixer_result::ok);
 }
 
+// A mixer that remembers values must not take a write for "no change"
+// when another program has changed the value meanwhile.
+TEST_P(MixerApiContract, AWriteLandsAfterAChangeElsewhere) {
+    MixerApi& mixer = target->mixer();
+    const Opened o = openWaveOut(mixer, 0);
+    const std::array<std::int32_t, 2> full{65535, 65535};
+    ASSERT_EQ(mixer.setControlValues(o.handle, o.volume.controlId, full), mixer_result::ok);
+    target->changeVolumeElsewhere(0, 0);
+    ASSERT_EQ(mixer.setControlValues(o.handle, o.volume.controlId, full), mixer_result::ok);
+
+    const Opened reader = openWaveOut(mixer, 0);
+    std::array<std::int32_t, 2> read{-1, -1};
+    ASSERT_EQ(mixer.getControlValues(reader.handle, reader.volume.controlId, read), mixer_result::ok);
+    EXPECT_EQ(read, full);
+    mixer.close(reader.handle);
+    mixer.close(o.handle);
+}
+
 // MixerVolume, as the program uses it, over this mixer.
 TEST_P(MixerApiContract, MixerVolumeOpensSetsAndReadsBack) {
     MixerVolume volume(target->mixer());
