@@ -110,6 +110,18 @@ struct AlsaMixerApi::Impl {
         std::uintptr_t window = 0;
         std::vector<EventLoop::WatchId> watches;
         std::vector<MixerMessage> heard;  // while the watched mixer's events are read
+
+        Open() = default;
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        // Closing a mixer reports its elements removed: nobody listens any
+        // more by then.
+        ~Open() {
+            if (!watched) return;
+            snd_mixer_set_callback(watched.get(), nullptr);
+            for (snd_mixer_elem_t* e = snd_mixer_first_elem(watched.get()); e; e = snd_mixer_elem_next(e))
+                snd_mixer_elem_set_callback(e, nullptr);
+        }
     };
 
     EventLoop& events;
