@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "about/about_window.h"
+#include "context/about_window.h"
 #include "app/program_run.h"
 #include "tests/sim/sim_mixer.h"
 #include "tests/sim/sim_platform.h"

@@ -6,6 +6,9 @@
 
 namespace yy {
 
+// The period of 时钟2, the main window's tick, while it runs.
+inline constexpr int kMainTickMs = 1000;
+
 struct MainWindow {
     explicit MainWindow(Window& window);
 

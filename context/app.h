@@ -3,8 +3,8 @@
 // the program-wide state and the windows' controls. Passed in, never global.
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/state.h"
+#include "context/globals.h"
+#include "context/main_window.h"
 #include "platform/services.h"
 #include "store/settings.h"
 

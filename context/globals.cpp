@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "context/globals.h"
 
 #include "mixer/mixer_volume.h"
 

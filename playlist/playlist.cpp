@@ -1,15 +1,14 @@
-#include "store/playlist.h"
+#include "playlist/playlist.h"
 
-#include "app/app.h"
+#include "context/app.h"
 #include "platform/numbers.h"
+#include "store/settings_schema.h"
 
 namespace yy {
 
-namespace {
-constexpr const char* kOptions = "配置";
-constexpr const char* kList = "列表";
-constexpr const char* kNextKey = "cici";
-}  // namespace
+using schema::kList;
+using schema::kNextListKey;
+using schema::kOptions;
 
 Text DisplayName(TextView path, char separator) {
     std::size_t afterLast = 0;
@@ -36,7 +35,7 @@ void AddFiles(App& app) {
         app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
         app.NextListKey = app.NextListKey + 1;
     }
-    app.settings.WriteSetting(kOptions, kNextKey, app.NextListKey);
+    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
 }
 
 void DeleteSelectedEntry(App& app) {
@@ -48,14 +47,14 @@ void DeleteSelectedEntry(App& app) {
         app.settings.WriteSetting(kList, NumberToText(k), app.PlaylistPaths[std::size_t(k)]);
     app.settings.DeleteSetting(kList, NumberToText(app.NextListKey - 1));
     app.NextListKey = app.NextListKey - 1;
-    app.settings.WriteSetting(kOptions, kNextKey, app.NextListKey);
+    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
     list.removeRow(s);
     app.PlaylistPaths.erase(app.PlaylistPaths.begin() + s);
 }
 
 void LoadPlaylist(App& app) {
     SettingsFile& settings = app.settings;
-    const Text stored = settings.ReadSetting(kOptions, kNextKey);
+    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
     app.NextListKey = TextToNumber(stored);
 
     // A file whose "cici" is missing (a first run that never used the add
@@ -73,7 +72,7 @@ void LoadPlaylist(App& app) {
     }
     if (repaired != app.NextListKey) {
         app.NextListKey = repaired;
-        if (!stored.empty()) settings.WriteSetting(kOptions, kNextKey, app.NextListKey);
+        if (!stored.empty()) settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
     }
 
     ListView& list = app.ui().超级列表框1;

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "context/main_window.h"
 
 namespace yy {
 
