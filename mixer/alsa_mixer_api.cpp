@@ -249,14 +249,6 @@ AlsaMixerApi::~AlsaMixerApi() {
     for (auto& [handle, o] : impl_->open) impl_->stopWatching(o);
 }
 
-std::jthread AlsaMixerApi::warmUp(std::string device) {
-    return std::jthread([device = std::move(device)] {
-        QuietAlsa quiet;
-        snd_ctl_t* ctl = nullptr;
-        if (snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) >= 0) snd_ctl_close(ctl);
-    });
-}
-
 long AlsaMixerApi::toElement(std::int32_t value, long min, long max) {
     if (max <= min || value <= 0) return min;
     if (value >= kVolumeUnits) return max;

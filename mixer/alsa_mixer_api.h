@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "mixer/mixer_api.h"
 #include "platform/services.h"
@@ -48,12 +47,6 @@ public:
     MixerResult deviceOf(MixerHandle handle, std::uint32_t& deviceId) override;
     MixerResult deviceCaps(std::uint32_t deviceId, MixerCaps& caps) override;
     MixerListener hookWindow(std::uintptr_t window, MixerListener listener) override;
-
-    // Starts reading ALSA's configuration and loading the device's plugins
-    // on a thread of its own, so the first open at start-up finds them
-    // ready; call it before the toolkit starts up and keep the thread until
-    // the program ends. Opening the device later is safe meanwhile.
-    [[nodiscard]] static std::jthread warmUp(std::string device = "default");
 
     // The volume scale between the program's 0..65535 and an element's
     // min..max.

@@ -53,13 +53,20 @@ print(f"{'start-up, median ms':22}{m(bt):14.1f}{m(pt):14.1f}{m(pt)/m(bt):8.2f}")
 print(f"{'start-up, min ms':22}{min(bt):14.1f}{min(pt):14.1f}{min(pt)/min(bt):8.2f}")
 print(f"{'idle VmRSS, median kB':22}{m(br):14.0f}{m(pr):14.0f}{m(pr)/m(br):8.2f}")
 if len(players) > 1:
-    # Each variant against the first build, round by round (the same
-    # round ran both under the same load): the median of the differences.
+    # Each variant against the first build, round by round (one round runs
+    # them all under the same load): the median and the mean of the
+    # differences (with twice its standard error), and the difference of
+    # the lower quartiles, the runs least disturbed by other work.
+    def quartile(v):
+        return statistics.quantiles(v, n=4)[0]
     print()
-    print(f"{'build':40}{'median ms':>10}{'min ms':>9}{'RSS kB':>9}{'Δms vs 1st':>12}{'ΔkB vs 1st':>12}")
+    print(f"{'build':32}{'median':>8}{'p25':>7}{'RSS kB':>8}"
+          f"{'Δ median':>10}{'Δ mean ± 2se':>16}{'Δ p25':>8}{'Δ kB':>7}")
     for player, (t, r) in zip(players, runs):
-        name = player.removesuffix("/backends/qt/youyou-music")[-40:]
-        dt = m([a - b for a, b in zip(t, pt)])
+        name = player.removesuffix("/backends/qt/youyou-music")[-32:]
+        d = [a - b for a, b in zip(t, pt)]
+        se = statistics.stdev(d) / len(d) ** 0.5 if len(d) > 1 else 0.0
         dr = m([a - b for a, b in zip(r, pr)])
-        print(f"{name:40}{m(t):10.1f}{min(t):9.1f}{m(r):9.0f}{dt:12.1f}{dr:12.0f}")
+        print(f"{name:32}{m(t):8.1f}{quartile(t):7.1f}{m(r):8.0f}"
+              f"{m(d):10.1f}{statistics.mean(d):9.1f} ± {2 * se:4.1f}{quartile(t) - quartile(pt):8.1f}{dr:7.0f}")
 PY
