@@ -12,8 +12,9 @@ namespace {
 class SimTarget final : public MediaPlayTarget {
 public:
     SimTarget() {
-        // Lengths as the real decoders report them; the broken samples are
-        // files the library cannot open, "missing.mp3" one it does not know.
+        // Lengths of the kind real decoders report for these files (lossy
+        // ones a frame or two longer); the broken samples are files the
+        // library cannot open, "missing.mp3" one it does not know.
         const std::map<std::string, int> lengths{
             {"sine.wav", 1500}, {"sine.mp3", 1527}, {"sine.wma", 1532}, {"sine.aac", 1509},
             {"half.wav", 750},  {"half.mp3", 760},  {"half.wma", 771},  {"half.aac", 752},
