@@ -1,6 +1,7 @@
 # Layers point down: a file of the system code may include its own folder
 # and the folders of lower layers, never a folder of its own layer or above.
-# Run as: cmake -DROOT=<source folder> -P check_layers.cmake
+# Backends are checked too (below). Run as:
+#   cmake -DROOT=<source folder> -P check_layers.cmake
 # Fails with one line per offending include.
 #
 #   4  app/                                  start-up, event map, tick, wiring
@@ -53,6 +54,31 @@ foreach(folder IN LISTS folders)
     endforeach()
   endforeach()
 endforeach()
+
+# Backends implement the contract under the whole stack: they include the
+# contract, the settings file, the mixer and each other; their main() may
+# call the program's entry and nothing else above.
+set(YY_BACKEND_MAY_INCLUDE platform/ store/ mixer/ backends/ app/program.h)
+string(REPLACE ";" " " backend_may_include "${YY_BACKEND_MAY_INCLUDE}")
+if(IS_DIRECTORY "${ROOT}/backends")
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/backends/*.h" "${ROOT}/backends/*.cpp" "${ROOT}/backends/*.c")
+  foreach(file IN LISTS files)
+    file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" target "${line}")
+      set(allowed FALSE)
+      foreach(prefix IN LISTS YY_BACKEND_MAY_INCLUDE)
+        string(FIND "${target}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT allowed)
+        string(APPEND problems "  ${file} includes ${target}: a backend may include only ${backend_may_include}\n")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 
 if(problems)
   message(FATAL_ERROR "Layers must point down:\n${problems}")

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 
 #include "store/durable_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy::contract {
 namespace {
@@ -18,28 +18,12 @@ namespace fs = std::filesystem;
 using namespace yy::durable;
 using std::chrono::milliseconds;
 
-class Folder {
-public:
-    Folder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("yy-durable-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    // The names in the folder, sorted.
-    std::set<std::string> names() const {
-        std::set<std::string> out;
-        for (const auto& entry : fs::directory_iterator(path_)) out.insert(entry.path().filename().string());
-        return out;
-    }
-
-private:
-    fs::path path_;
-};
+// The names in a folder, sorted.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+    return out;
+}
 
 void write(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -53,7 +37,7 @@ std::string read(const fs::path& file) {
 }  // namespace
 
 TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
-    Folder folder;
+    test::TempFolder folder("yy-durable");
     const fs::path file = folder.path() / "a.ylz";
     EXPECT_EQ(StampOf(file).state, FileStamp::State::Missing);
     EXPECT_EQ(StampOf(folder.path() / "no folder" / "a.ylz").state, FileStamp::State::Missing);
@@ -71,7 +55,7 @@ TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
 }
 
 TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
-    Folder folder;
+    test::TempFolder folder("yy-durable");
     const fs::path file = folder.path() / "a.ylz";
     std::string bytes = "old";
     FileStamp stamp;
@@ -103,7 +87,7 @@ TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
 }
 
 TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
-    Folder folder;
+    test::TempFolder folder("yy-durable");
     const fs::path file = folder.path() / "a.ylz";
     for (const bool locked : {true, false}) {
         SCOPED_TRACE(locked ? "under the lock" : "without the lock");
@@ -124,24 +108,24 @@ TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
         EXPECT_EQ(read(file), "two");
         EXPECT_EQ(second, StampOf(file));
         EXPECT_NE(second, first);
-        EXPECT_EQ(folder.names(), std::set<std::string>{"a.ylz"});
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.ylz"});
         fs::remove(file);
     }
 }
 
 TEST_P(DurableFileContract, ReplacingIntoAMissingFolderFailsAndMakesNothing) {
-    Folder folder;
+    test::TempFolder folder("yy-durable");
     const fs::path file = folder.path() / "gone" / "a.ylz";
     FolderLock unheld;
     FileStamp stamp;
     FileHandle pin;
     EXPECT_FALSE(ReplaceFile(file, "x", unheld, stamp, pin));
     EXPECT_FALSE(pin.open());
-    EXPECT_TRUE(folder.names().empty());
+    EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST_P(DurableFileContract, TheFolderLockIsHeldByOneAtATime) {
-    Folder folder;
+    test::TempFolder folder("yy-durable");
     FolderLock first;
     ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), first), FolderLock::Result::Locked);
     EXPECT_TRUE(first.held());

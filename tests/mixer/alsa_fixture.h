@@ -11,12 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/services.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy::test {
 
@@ -76,10 +75,6 @@ public:
         static FakeAlsaDevices devices;
         return devices;
     }
-    ~FakeAlsaDevices() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
     // Every device back to its starting values.
     void reset() {
@@ -99,10 +94,7 @@ public:
     }
 
 private:
-    FakeAlsaDevices() {
-        std::random_device rd;
-        folder_ = std::filesystem::temp_directory_path() / ("yy-alsa-mixer-" + std::to_string(rd()));
-        std::filesystem::create_directories(folder_);
+    FakeAlsaDevices() : temp_("yy-alsa-mixer"), folder_(temp_.path()) {
         const auto config = folder_ / "asound.conf";
         std::ofstream out(config);
         auto state = [this](const char* name) { return "\"" + (folder_ / name).string() + "\""; };
@@ -118,6 +110,7 @@ private:
         setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
     }
 
+    TempFolder temp_;
     std::filesystem::path folder_;
 };
 

@@ -34,8 +34,6 @@ class AlsaMixerTest : public ::testing::Test {
 protected:
     void SetUp() override { test::FakeAlsaDevices::instance().reset(); }
 
-    static bool haveAmixer() { return std::string(YY_AMIXER).size() > 0; }
-
     // Runs amixer on `device`; its standard output.
     static std::string amixer(const std::string& device, const std::string& args) {
         const std::string command =
@@ -95,7 +93,6 @@ struct ScaleCase {
 class AlsaScaleTest : public AlsaMixerTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(AlsaScaleTest, SetVolumeLandsOnTheElementScaledAndReadsBack) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     const ScaleCase& c = GetParam();
     AlsaMixerApi api(loop, c.device);
     MixerVolume volume(api);
@@ -130,7 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The volume slider sends 100 x its position (0..700) to both channels.
 TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     struct Seen {
         int position;
         long raw255;
@@ -156,7 +152,6 @@ TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
 }
 
 TEST_F(AlsaMixerTest, ChannelsAreSetApartOnTheElement) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
@@ -168,7 +163,6 @@ TEST_F(AlsaMixerTest, ChannelsAreSetApartOnTheElement) {
 }
 
 TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
@@ -196,7 +190,6 @@ TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
 // when nobody listens (the descriptor does not stay readable); closing
 // stops the watching.
 TEST_F(AlsaMixerTest, HandlesWithAWindowAreWatchedUntilClosed) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume quiet(api);
     ASSERT_EQ(quiet.open(kWaveOutLine, 0), 0u);
@@ -227,7 +220,6 @@ struct Choice {
 class AlsaChoiceTest : public AlsaMixerTest, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(AlsaChoiceTest, TheWaveOutLineIsPcmElseMasterElseTheFirstVolume) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     const Choice& c = GetParam();
     AlsaMixerApi api(loop, c.device);
     MixerVolume volume(api);
@@ -250,7 +242,6 @@ INSTANTIATE_TEST_SUITE_P(Devices, AlsaChoiceTest,
                          [](const auto& info) { return std::string(info.param.device); });
 
 TEST_F(AlsaMixerTest, TheOtherElementsAreLeftAlone) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "masterpcm");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
