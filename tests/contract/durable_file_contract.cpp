@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 using namespace yy::durable;
 using std::chrono::milliseconds;
 
-// The names in a folder, sorted.
+// The names in a folder, sorted, without the lock file that stays there.
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> out;
     for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+    out.erase(kFolderLockName);
     return out;
 }
 
