@@ -21,8 +21,10 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   # test media and sound checks
   ffmpeg sox
-  # the login manager bus used for switching off, faked in tests
-  dbus dbus-daemon
+  # the login manager bus used for switching off, faked in tests; a media
+  # player client, a window manager and a notification area for the
+  # media-key tests
+  dbus dbus-daemon playerctl openbox trayer
   # redrawing the pictures
   python3 python3-pil python3-numpy fonts-dejavu-core
 )
