@@ -69,6 +69,9 @@ void WireMainWindow(App& app) {
     ui.透明标签7.onLeftDown = run(app, AddFiles);
     ui.超级列表框1.onRightClick = run(app, DeleteSelectedEntry);
     ui.超级列表框1.onLeftClick = run(app, PlaySelectedRow);
+    ui.超级列表框1.onFilesDropped = [&app](const std::vector<Text>& paths) {
+        run(app, [&paths](App& a) { AddDroppedFiles(a, paths); })();
+    };
     ui.透明标签4.onLeftDown = run(app, PlayPreviousRow);
     ui.透明标签6.onLeftDown = run(app, PlayNextRow);
     ui.透明标签5.onLeftDown = run(app, PlayOrPause);

@@ -9,6 +9,21 @@ namespace {
 constexpr const char* kOptions = "配置";
 constexpr const char* kList = "列表";
 constexpr const char* kNextKey = "cici";
+constexpr const char* kAudioTypes = "*.mp3;*.wav;*.wma;*.aac";
+
+// PickedFiles appended to the rows, PlaylistPaths and the file.
+void AppendPickedFiles(App& app) {
+    ListView& list = app.ui().超级列表框1;
+    for (const Text& path : app.PickedFiles) {
+        app.PlaylistPaths.push_back(path);
+        list.appendRow(DisplayName(path, app.platform.pathSeparator));
+        app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
+        app.NextListKey = app.NextListKey + 1;
+    }
+    app.settings.WriteSetting(kOptions, kNextKey, app.NextListKey);
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 }  // namespace
 
 Text DisplayName(TextView path, char separator) {
@@ -28,15 +43,34 @@ Text DisplayName(TextView path, char separator) {
 void AddFiles(App& app) {
     app.PickedFiles.clear();
     app.PickedFiles = app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
-                                                     "所有音频文件|*.mp3;*.wav;*.wma;*.aac");
-    ListView& list = app.ui().超级列表框1;
-    for (const Text& path : app.PickedFiles) {
-        app.PlaylistPaths.push_back(path);
-        list.appendRow(DisplayName(path, app.platform.pathSeparator));
-        app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
-        app.NextListKey = app.NextListKey + 1;
+                                                     Text("所有音频文件|") + kAudioTypes);
+    AppendPickedFiles(app);
+}
+
+void AddDroppedFiles(App& app, const std::vector<Text>& paths) {
+    app.PickedFiles.clear();
+    for (const Text& path : paths)
+        if (MatchesFileTypes(path, kAudioTypes)) app.PickedFiles.push_back(path);
+    if (app.PickedFiles.empty()) return;
+    AppendPickedFiles(app);
+}
+
+bool MatchesFileTypes(TextView path, TextView patterns) {
+    while (!patterns.empty()) {
+        const std::size_t end = std::min(patterns.find(';'), patterns.size());
+        TextView pattern = patterns.substr(0, end);
+        patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        if (pattern.size() < 2 || pattern[0] != '*') continue;
+        const TextView tail = pattern.substr(1);
+        if (path.size() <= tail.size()) continue;
+        const TextView end_of_path = path.substr(path.size() - tail.size());
+        // The tail is ASCII ("."+letters), so a match never starts on the
+        // second byte of a double-byte character.
+        bool same = true;
+        for (std::size_t i = 0; i < tail.size() && same; ++i) same = AsciiLower(end_of_path[i]) == AsciiLower(tail[i]);
+        if (same) return true;
     }
-    app.settings.WriteSetting(kOptions, kNextKey, app.NextListKey);
+    return false;
 }
 
 void DeleteSelectedEntry(App& app) {
