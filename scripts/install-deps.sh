@@ -25,6 +25,8 @@ packages=(
   # player client, a window manager and a notification area for the
   # media-key tests
   dbus dbus-daemon playerctl openbox trayer
+  # checking the desktop entry and the software-centre metadata; the package
+  desktop-file-utils appstream dpkg-dev file
   # redrawing the pictures
   python3 python3-pil python3-numpy fonts-dejavu-core
 )
