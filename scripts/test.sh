@@ -7,3 +7,9 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)"
+
+# The Debian package: built, installed, started once, removed.
+cmake --preset package
+cmake --build --preset package -j"$(nproc)"
+(cd build-package && cpack -G DEB)
+bash packaging/deb_check.sh build-package/youyou-music_*_"$(dpkg --print-architecture)".deb
