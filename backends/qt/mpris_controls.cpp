@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <chrono>
 #include <cmath>
 
 #include "backends/qt/qt_text.h"
@@ -21,6 +22,8 @@
 namespace yy::qt {
 
 namespace {
+
+constexpr std::chrono::milliseconds kJoinDelay{400};
 
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.youyou_music");
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
@@ -266,10 +269,10 @@ std::optional<QDBusConnection> MprisControls::sessionBus() {
 
 void MprisControls::offer(MediaCommands& commands) {
     commands_ = &commands;
-    // After the window has been shown and painted: the event loop runs the
-    // zero timer once it has handled what was already waiting.
+    // Joining the bus blocks for a round trip or two: it waits until the
+    // window is on the screen and the program idles.
     std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, [this, alive] {
+    QTimer::singleShot(kJoinDelay, [this, alive] {
         if (auto a = alive.lock(); a && *a && commands_) connectNow();
     });
 }

@@ -5,8 +5,8 @@
 // becomes one of the program's commands, and what the widget shows is read
 // back from the program after every handled event.
 //
-// Connecting to the bus waits until the event loop runs after the window
-// has been shown, so start-up does not wait for it. Without a session bus
+// Connecting to the bus waits a moment after the window has been shown, so
+// start-up does not wait for it. Without a session bus
 // the adapter stays idle.
 #include <QDBusConnection>
 #include <QString>
