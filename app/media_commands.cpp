@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "context/app.h"
 #include "app/frame.h"
 #include "playback/transport.h"
-#include "store/playlist.h"
+#include "playlist/playlist.h"
 
 namespace yy {
 

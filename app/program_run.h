@@ -3,7 +3,7 @@
 // them on the simulated platform.
 #include <memory>
 
-#include "app/app.h"
+#include "context/app.h"
 #include "platform/media_controls.h"
 
 namespace yy {

@@ -1,19 +1,13 @@
-# The Debian package: `cpack -G DEB` in a build configured with the
-# "package" preset (installed under /usr) makes
-# youyou-music_<version>_<arch>.deb. Library dependencies come from the
+# The Debian package's settings (cmake/packaging.cmake has the common ones
+# and includes CPack): `cpack -G DEB` in a build configured with the
+# "package" preset (installed under /usr) makes one package of all
+# components, youyou-music_<version>_<arch>.deb. Library dependencies come from the
 # binaries (dpkg-shlibdeps); the media framework's plugins for the four file
 # types and the fonts the skin's texts need are named here.
-set(CPACK_PACKAGE_NAME youyou-music)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "柚柚音乐")
-set(CPACK_PACKAGE_CONTACT "柚柚音乐 <youyou-music@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small skinned music player with a Chinese interface")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "One narrow borderless window with a painted skin and a playlist that is saved\n"
        "as you build it. Plays mp3, wav, wma and aac files, docks at the screen edges,\n"
        "hides to the notification area and answers the desktop's media keys.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
@@ -28,5 +22,3 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_FULL_LIBDIR}/you
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio, playerctl")
-
-include(CPack)

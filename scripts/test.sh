@@ -8,6 +8,12 @@ cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)"
 
+# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (a Debug build of its own; the stored fuzz inputs are replayed there too).
+cmake --preset asan
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan -j"$(nproc)"
+
 # The Debian package: built, installed, started once, removed.
 cmake --preset package
 cmake --build --preset package -j"$(nproc)"
