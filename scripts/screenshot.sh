@@ -18,13 +18,14 @@ source "$root/scripts/xvfb.sh"
 work="$(mktemp -d)"
 pid=
 cleanup() {
+  set +e  # everything here runs, whatever the program's end says
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   yy_stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
+YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
 export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8 QT_SCALE_FACTOR="$scale"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 unset DBUS_SESSION_BUS_ADDRESS
