@@ -291,6 +291,7 @@ void SimDialogs::inform(const Text& text, const Text& caption) { boxes.push_back
 
 std::vector<Text> SimDialogs::pickFiles(const Text& title, const Text& filter) {
     fileDialogs.emplace_back(title, filter);
+    if (whilePicking) whilePicking();
     if (picks.empty()) return {};
     auto files = picks.front();
     picks.pop_front();

@@ -5,8 +5,8 @@
 // power and tray calls. The settings file is real (in a folder the test
 // owns), because the store is tested as it runs.
 #include <deque>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -191,6 +191,7 @@ public:
 
     bool answerYes = true;
     std::deque<std::vector<Text>> picks;  // each use of the dialog takes one; empty = cancel
+    std::function<void()> whilePicking;   // runs while the file dialog is open, when set
     struct Box {
         std::string kind;  // "yesno" or "ok"
         Text text, caption;
