@@ -385,6 +385,39 @@ std::string IniDocument::serialize() const {
     return out;
 }
 
+void IniDocument::adopt(std::string serialized) {
+    auto endingBytes = [](Eol eol) -> std::size_t { return eol == Eol::CrLf ? 2 : eol == Eol::Lf ? 1 : 0; };
+    std::size_t offset = 0, dead = 0;
+    std::uint32_t previous = kNone;  // the last line still written
+    for (std::uint32_t i = head_; i != kNone; i = lines_[i].next) {
+        Line& line = lines_[i];
+        if (line.kind == Kind::Dead) {
+            // Stays linked (a new key of its section may still go after it),
+            // but holds no text any more.
+            line.begin = line.length = line.keyBegin = line.keyEnd = line.equals = 0;
+            line.added = false;
+            ++dead;
+            continue;
+        }
+        if (previous != kNone && lines_[previous].eol == Eol::None) {
+            lines_[previous].eol = Eol::CrLf;  // serialize() ended it
+            offset += 2;
+        }
+        line.begin = static_cast<std::uint32_t>(offset);
+        line.added = false;
+        offset += line.length + endingBytes(line.eol);
+        previous = i;
+    }
+    // Parsing afresh drops the dead lines for good; worth it once they are
+    // as many as the living ones, so that memory follows the file's size.
+    if (offset != serialized.size() || 2 * dead > lines_.size()) {
+        parse(std::move(serialized));
+        return;
+    }
+    bytes_ = std::move(serialized);
+    added_ = std::string();
+}
+
 Text ProfileValue(TextView raw, std::size_t limit) {
     raw = raw.substr(0, raw.find('\0'));
     raw = trim(raw);

@@ -55,6 +55,12 @@ public:
 
     std::string serialize() const;
 
+    // Takes what serialize() has just returned as the document's own bytes:
+    // the same lines, now read from there, and the texts of replaced and
+    // deleted lines let go. One pass over the lines without parsing them
+    // again; the same as parse(serialized) for every later call.
+    void adopt(std::string serialized);
+
     // A name is stored without the blanks around it. These say whether it can
     // be written so that it reads back as the same name: not empty, no line
     // break or NUL, no unfinished two-byte character, no "]" in a section
