@@ -3,13 +3,19 @@
 // the process until a wma needs it. A process of its own: a plugin once
 // loaded stays loaded.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "backends/gst/audio_sink.h"
 #include "backends/gst/gst_media_play.h"
 #include "platform/encoding.h"
 #include "sample_files.h"
@@ -46,6 +52,57 @@ TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOnlyWmaLoadsIt) {
 
     playAWhile("sine.wma");
     EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class Environment {
+public:
+    ~Environment() {
+        for (auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The sound server's client library is big; it is loaded only where a
+// server could answer.
+TEST(GstDecoders, SoundServerIsAskedOnlyWhereOneCouldAnswer) {
+    namespace fs = std::filesystem;
+    for (const char* system : {"/run/pulse/native", "/var/run/pulse/native"})
+        if (fs::exists(system)) GTEST_SKIP() << "this machine runs a system-wide sound server";
+    const fs::path root = fs::path(yy::test::sampleDir()) / "sound-server";
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "runtime" / "pulse");
+    fs::create_directories(root / "config" / "pulse");
+    Environment env;
+    env.set("PATH", (root / "bin").string());
+    env.set("XDG_RUNTIME_DIR", (root / "runtime").string());
+    env.set("XDG_CONFIG_HOME", (root / "config").string());
+    for (const char* name : {"PULSE_SERVER", "PULSE_CLIENTCONFIG", "PULSE_RUNTIME_PATH"}) env.set(name, std::nullopt);
+
+    EXPECT_FALSE(yy::gst::soundServerMayAnswer());
+    const std::string& sink = yy::defaultAudioSink();
+    EXPECT_NE(sink, "pulsesink");
+    EXPECT_FALSE(mapped("libpulse")) << "asked a sound server that cannot be there";
+
+    // Each of these makes a server possible.
+    const std::vector<fs::path> hints = {root / "runtime" / "pulse" / "native", root / "config" / "pulse" / "client.conf",
+                                         root / "bin" / "pulseaudio"};
+    for (const fs::path& hint : hints) {
+        SCOPED_TRACE(hint.string());
+        std::ofstream(hint).put('\n');
+        EXPECT_TRUE(yy::gst::soundServerMayAnswer());
+        fs::remove(hint);
+    }
+    EXPECT_FALSE(yy::gst::soundServerMayAnswer());
+    env.set("PULSE_SERVER", "unix:/nowhere");
+    EXPECT_TRUE(yy::gst::soundServerMayAnswer());
 }
 
 }  // namespace
