@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "backends/gst/audio_sink.h"
+#include "backends/gst/direct_chain.h"
+#include "backends/gst/gst_init.h"
 #include "backends/gst/gst_media_play.h"
 #include "platform/encoding.h"
 #include "sample_files.h"
@@ -45,13 +47,68 @@ void playAWhile(const std::string& sample) {
     EXPECT_EQ(player->playState(), yy::PlayState::Playing);
 }
 
-TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOnlyWmaLoadsIt) {
+// mp3, wav and aac take the short chain of GStreamer's own elements;
+// anything else goes through playbin.
+TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
     for (const char* sample : {"sine.mp3", "sine.wav", "sine.aac"}) playAWhile(sample);
     EXPECT_FALSE(mapped("libgstlibav")) << "the libav plugin was loaded";
     EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
+    EXPECT_FALSE(mapped("libgstplayback")) << "playbin was used";
 
     playAWhile("sine.wma");
     EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
+    EXPECT_TRUE(mapped("libgstplayback"));
+}
+
+// A file's content decides, not its name; anything else is left to playbin.
+TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
+    ASSERT_TRUE(yy::gst::initGstreamer());
+    const std::string dir = yy::test::sampleDir();
+    const std::string tagged = dir + "/tagged.aac", untagged = dir + "/untagged.mp3", named = dir + "/wav-named.mp3";
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.aac") +
+                            "' -c copy -f adts -write_id3v2 1 -metadata title=tagged '" + tagged + "'");
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.mp3") +
+                            "' -c copy -id3v2_version 0 '" + untagged + "'");
+    std::filesystem::copy_file(yy::test::samplePath("sine.wav"), named,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::pair<std::string, std::string> cases[] = {
+        {yy::test::samplePath("sine.wav"), "wavparse"},
+        {yy::test::samplePath("sine.mp3"), "id3demux mpegaudioparse mpg123audiodec"},  // ffmpeg tags its mp3s
+        {untagged, "mpegaudioparse mpg123audiodec"},
+        {yy::test::samplePath("sine.aac"), "aacparse faad"},
+        {tagged, "id3demux aacparse faad"},
+        {named, "wavparse"},
+        {yy::test::samplePath("sine.wma"), ""},
+        {yy::test::samplePath("random.mp3"), ""},
+        {yy::test::samplePath("picture.mp3"), ""},
+        {yy::test::samplePath("text.wav"), ""},
+        {yy::test::samplePath("header.wma"), ""},
+    };
+    for (const auto& [file, expected] : cases) {
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        std::string chain;
+        for (const char* name : yy::gst::directChainFor(file)) chain += (chain.empty() ? "" : " ") + std::string(name);
+        EXPECT_EQ(chain, expected) << file;
+    }
+}
+
+// A file that the short chain of its type cannot play (here a WAV file
+// holding A-law sound, which wavparse hands on undecoded) is played all the
+// same, by playbin.
+TEST(GstDecoders, AFileTheShortChainCannotStartIsPlayedByPlaybin) {
+    const std::string file = yy::test::sampleDir() + "/alaw.wav";
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                            yy::test::samplePath("sine.wav") + "' -c:a pcm_alaw '" + file + "'");
+    ASSERT_EQ(yy::gst::directChainFor(file), std::vector<const char*>{"wavparse"});
+    yy::ControlSpec spec;
+    spec.kind = yy::ControlKind::MediaPlay;
+    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    ASSERT_TRUE(player->openFile(yy::textFromUtf8(file)));
+    EXPECT_EQ(player->lengthMs(), 1500);
+    ASSERT_TRUE(player->playFrom(-1));
+    for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_GE(player->positionMs(), 100);
+    EXPECT_EQ(player->playState(), yy::PlayState::Playing);
 }
 
 // Sets environment variables for one scope and puts the old values back.

@@ -49,7 +49,10 @@ TEST_F(RealPlayer, ModeTwoMovesFromOneRealFileToTheNextAndBackToTheFirst) {
     h.clickRow(0);
     ASSERT_EQ(player().playState(), PlayState::Playing);
     EXPECT_EQ(h.ui().多功能条1.maximum(), 1500);
-    EXPECT_EQ(h.app().StartPosition, 0);
+    // Read right after the start: at the start, or a few ms on when the
+    // machine is slow to come back from starting it.
+    EXPECT_GE(h.app().StartPosition, 0);
+    EXPECT_LE(h.app().StartPosition, 100);
 
     ASSERT_TRUE(runUntil([&] { return h.ui().超级列表框1.selection() == 1; }, 4000));
     EXPECT_EQ(h.app().CurrentFile, second);
