@@ -1,9 +1,8 @@
 #pragma once
 // The short chain that plays a file of one of the common types: the
 // GStreamer elements between the file's source and the output's
-// converters, chosen by what typefinding makes of the file's first bytes
-// (behind an ID3v2 tag, if there is one): wav, mp3 or ADTS aac. Empty for
-// anything else. GStreamer must be initialised.
+// converters, chosen by the file's first bytes (behind an ID3v2 tag, if
+// there is one): wav, mp3 or ADTS aac. Empty for anything else.
 #include <string>
 #include <vector>
 

@@ -17,7 +17,6 @@
 
 #include "backends/gst/audio_sink.h"
 #include "backends/gst/direct_chain.h"
-#include "backends/gst/gst_init.h"
 #include "backends/gst/gst_media_play.h"
 #include "platform/encoding.h"
 #include "sample_files.h"
@@ -62,7 +61,6 @@ TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
 
 // A file's content decides, not its name; anything else is left to playbin.
 TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
-    ASSERT_TRUE(yy::gst::initGstreamer());
     const std::string dir = yy::test::sampleDir();
     const std::string tagged = dir + "/tagged.aac", untagged = dir + "/untagged.mp3", named = dir + "/wav-named.mp3";
     yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.aac") +
