@@ -107,6 +107,9 @@ void IniDocument::clear() {
     head_ = tail_ = kNone;
     sectionIds_.clear();
     sections_.clear();
+    lastSection_ = kNone;
+    lastSectionFolded_.clear();
+    hint_ = kNone;
     slots_.clear();
     slotsUsed_ = 0;
 }
@@ -235,6 +238,7 @@ void IniDocument::classify(std::uint32_t index, std::uint32_t& current) {
     } else {
         Slot& created = newSlot(current, hash);
         created.first = created.last = index;
+        lines_[index].firstOfKey = true;
     }
     sections_[current].insertAfter = index;
 }
@@ -268,28 +272,92 @@ void IniDocument::parse(std::string bytes) {
 }
 
 std::optional<TextView> IniDocument::find(TextView section, TextView key) const {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = sectionOf(trim(section));
     if (!id) return std::nullopt;
-    std::string folded = fold(trim(key));
-    const Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
-    if (slot == nullptr) return std::nullopt;
-    const Line& line = lines_[slot->first];
+    const std::uint32_t first = firstLineOf(*id, fold(trim(key)));
+    if (first == kNone) return std::nullopt;
+    const Line& line = lines_[first];
     return textOf(line).substr(line.equals + 1);
+}
+
+// The playlist's rows are read and written one after another in the order
+// they stand in the file, so the key line after the one found last is
+// tried first: it sits next to it in memory, where a look-up in the index
+// (a few MB for a large list) costs a cache miss or three.
+std::uint32_t IniDocument::firstLineOf(std::uint32_t section, const std::string& foldedKey) const {
+    if (hint_ != kNone && hintSection_ == section) {
+        for (std::uint32_t i = lines_[hint_].next; i != kNone; i = lines_[i].next) {
+            const Line& line = lines_[i];
+            if (line.kind == Kind::Section) break;
+            if (line.kind != Kind::Key) continue;
+            if (line.firstOfKey && equalsFolded(keyOf(line), foldedKey)) {
+                hint_ = i;
+                return i;
+            }
+            break;
+        }
+    }
+    const Slot* slot = findSlot(section, foldedKey, hashOf(section, foldedKey));
+    if (slot == nullptr) return kNone;
+    hint_ = slot->first;
+    hintSection_ = section;
+    return slot->first;
+}
+
+// The section's id by its name without the blanks around it. The last one
+// asked for is remembered: a playlist's rows are read and written one after
+// another in one section.
+std::optional<std::uint32_t> IniDocument::sectionOf(TextView trimmed) const {
+    if (lastSection_ != kNone && equalsFolded(trimmed, lastSectionFolded_)) return lastSection_;
+    std::string folded = fold(trimmed);
+    std::optional<std::uint32_t> id = sectionId(folded);
+    if (id) {
+        lastSection_ = *id;
+        lastSectionFolded_ = std::move(folded);
+    }
+    return id;
+}
+
+namespace {
+
+// A value is one line: line breaks and NULs in it are stored as blanks
+// rather than as new lines of the file.
+char storedByte(char c) { return c == '\r' || c == '\n' || c == '\0' ? ' ' : c; }
+
+bool storedAs(TextView stored, TextView value) {
+    if (stored.size() != value.size()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (stored[i] != storedByte(value[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t IniDocument::appendKeyLine(TextView key, TextView value) {
+    auto begin = static_cast<std::uint32_t>(added_.size());
+    added_.append(key);
+    added_ += '=';
+    const std::size_t at = added_.size();
+    added_.append(value);
+    const bool plain = std::memchr(value.data(), '\n', value.size()) == nullptr &&
+                       std::memchr(value.data(), '\r', value.size()) == nullptr &&
+                       std::memchr(value.data(), '\0', value.size()) == nullptr;
+    if (!plain)
+        for (std::size_t i = at; i < added_.size(); ++i) added_[i] = storedByte(added_[i]);
+    return begin;
 }
 
 bool IniDocument::set(TextView section, TextView key, TextView value) {
     if (!validSection(section) || !validKey(key)) return false;
     section = trim(section);
     key = trim(key);
-    // A value is one line: line breaks and NULs in it become blanks rather
-    // than new lines of the file.
-    std::string stored(value);
-    for (char& c : stored)
-        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
 
-    auto [s, newSection] = sectionIds_.try_emplace(fold(section), static_cast<std::uint32_t>(sections_.size()));
-    std::uint32_t id = s->second;
-    if (newSection) {
+    std::uint32_t id;
+    if (std::optional<std::uint32_t> known = sectionOf(section)) {
+        id = *known;
+    } else {
+        id = static_cast<std::uint32_t>(sections_.size());
+        sectionIds_.emplace(fold(section), id);
         sections_.push_back(Section{});
         std::string text = "[" + std::string(section) + "]";
         Line header;
@@ -300,37 +368,36 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
         sections_[id].insertAfter = addLine(header, kNone);
     }
     std::string folded = fold(key);
-    std::uint32_t hash = hashOf(id, folded);
-    if (Slot* slot = findSlot(id, folded, hash)) {
-        Line& line = lines_[slot->first];
-        std::string text(keyOf(line));
-        auto keyLength = static_cast<std::uint32_t>(text.size());
-        text += '=';
-        text += stored;
-        if (text == textOf(line)) return false;
-        line.begin = storeText(text);
-        line.length = static_cast<std::uint32_t>(text.size());
+    if (const std::uint32_t first = firstLineOf(id, folded); first != kNone) {
+        Line& line = lines_[first];
+        const TextView text = textOf(line);
+        const std::string name(keyOf(line));  // kept as it is written; may live in added_
+        if (line.keyBegin == 0 && line.equals == name.size() && text.size() == name.size() + 1 + value.size() &&
+            storedAs(text.substr(name.size() + 1), value))
+            return false;  // the same line is there already
+        line.begin = appendKeyLine(name, value);
+        line.length = static_cast<std::uint32_t>(name.size() + 1 + value.size());
         line.added = true;
         line.keyBegin = 0;
-        line.keyEnd = line.equals = keyLength;
+        line.keyEnd = line.equals = static_cast<std::uint32_t>(name.size());
         return true;
     }
-    std::string text = std::string(key) + "=" + stored;
     Line line;
-    line.begin = storeText(text);
-    line.length = static_cast<std::uint32_t>(text.size());
+    line.begin = appendKeyLine(key, value);
+    line.length = static_cast<std::uint32_t>(key.size() + 1 + value.size());
     line.added = true;
     line.kind = Kind::Key;
+    line.firstOfKey = true;
     line.keyEnd = line.equals = static_cast<std::uint32_t>(key.size());
     std::uint32_t index = addLine(line, sections_[id].insertAfter);
-    Slot& created = newSlot(id, hash);
+    Slot& created = newSlot(id, hashOf(id, folded));
     created.first = created.last = index;
     sections_[id].insertAfter = index;
     return true;
 }
 
 bool IniDocument::remove(TextView section, TextView key) {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = sectionOf(trim(section));
     if (!id) return false;
     std::string folded = fold(trim(key));
     Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
@@ -343,7 +410,7 @@ bool IniDocument::remove(TextView section, TextView key) {
 }
 
 std::int32_t IniDocument::lastNumberedKey(TextView section) const {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = sectionOf(trim(section));
     if (!id) return 0;
     std::int32_t highest = 0;
     for (const Slot& slot : slots_) {

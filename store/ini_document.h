@@ -84,6 +84,7 @@ private:
         Eol eol = Eol::CrLf;
         Kind kind = Kind::Other;
         bool added = false;
+        bool firstOfKey = false;  // the line a reader gets for its key
     };
     struct Section {
         std::uint32_t insertAfter = kNone;  // the last key of the section, or its header
@@ -103,6 +104,9 @@ private:
     std::uint32_t storeText(TextView text);
     void classify(std::uint32_t index, std::uint32_t& current);
     std::optional<std::uint32_t> sectionId(const std::string& folded) const;
+    std::optional<std::uint32_t> sectionOf(TextView trimmed) const;
+    std::uint32_t firstLineOf(std::uint32_t section, const std::string& foldedKey) const;
+    std::uint32_t appendKeyLine(TextView key, TextView value);
     Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
     Slot& newSlot(std::uint32_t section, std::uint32_t hash);
@@ -113,6 +117,10 @@ private:
     std::vector<Line> lines_;
     std::uint32_t head_ = kNone, tail_ = kNone;
     std::unordered_map<std::string, std::uint32_t> sectionIds_;  // by folded name
+    mutable std::uint32_t lastSection_ = kNone;  // the section last looked up, and its folded name
+    mutable std::string lastSectionFolded_;
+    mutable std::uint32_t hint_ = kNone;  // the key line found last, and its section
+    mutable std::uint32_t hintSection_ = kNone;
     std::vector<Section> sections_;
     std::vector<Slot> slots_;  // size a power of two, at most half in use
     std::size_t slotsUsed_ = 0;  // live and removed
