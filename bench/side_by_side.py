@@ -164,6 +164,7 @@ def main():
     ap.add_argument("--settle", type=float, default=5)
     ap.add_argument("--window", type=float, default=20)
     ap.add_argument("--start-rounds", type=int, default=9)
+    ap.add_argument("--baseline", help="another build of youyou-music to set beside this one")
     args = ap.parse_args()
     work = Path(args.work)
 
@@ -187,6 +188,10 @@ def main():
     playbin = Subject("bare playbin", ["gst-launch-1.0", "-q", "playbin", f"uri=file://{song}",
                                        "audio-sink=fakesink sync=true"])
     peers_start, peers_play = [bare], [playbin]
+    if args.baseline:
+        base = Subject("baseline build", [args.baseline], ours_env, (240, 400), click_first_row)
+        peers_start.insert(0, base)
+        peers_play.insert(0, base)
     if shutil.which("audacious"):
         aud_config = work / "audacious-config"
         audacious_setup(aud_config, song, {"DISPLAY": os.environ["DISPLAY"]})

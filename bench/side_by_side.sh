@@ -4,7 +4,8 @@
 # idle memory, and memory and CPU while playing the same 60 s mp3, in
 # interleaved rounds on one virtual display. Prints medians and ratios.
 #
-# usage: bench/side_by_side.sh [build-dir] [play-rounds] [start-rounds]
+# usage: bench/side_by_side.sh [build-dir] [play-rounds] [start-rounds] [baseline-player]
+# (baseline-player: another build's youyou-music, measured alongside)
 # Needs ffmpeg, gst-launch-1.0 and xdotool; a run takes about
 # play-rounds × 1.5 minutes.
 set -euo pipefail
@@ -16,4 +17,4 @@ bare="$build/bench/qt/bench_bare_window"
 yy_require_built "$player" "$bare" "$probe"
 uptime
 python3 "$here/../side_by_side.py" --player "$player" --bare-window "$bare" --probe "$probe" \
-  --work "$work" --rounds "$play_rounds" --start-rounds "$start_rounds"
+  --work "$work" --rounds "$play_rounds" --start-rounds "$start_rounds" ${4:+--baseline "$4"}

@@ -170,7 +170,7 @@ IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView foldedK
 
 void IniDocument::growIndex(std::size_t keys) {
     std::size_t size = 16;
-    while (size < 4 * (keys + 1)) size *= 2;
+    while (size < 2 * (keys + 1)) size *= 2;  // at most half in use
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(size, Slot{});
@@ -181,6 +181,31 @@ void IniDocument::growIndex(std::size_t keys) {
         while (slots_[i].section != kNone) i = (i + 1) & (size - 1);
         slots_[i] = slot;
         ++slotsUsed_;
+    }
+}
+
+// The key's slot, or a new empty one (first == kNone) where it goes: one
+// walk through the index instead of a look-up and then an insertion.
+IniDocument::Slot& IniDocument::slotFor(std::uint32_t section, TextView foldedKey, std::uint32_t hash) {
+    if ((slotsUsed_ + 1) * 2 > slots_.size()) {  // full enough to grow first
+        if (Slot* found = findSlot(section, foldedKey, hash)) return *found;
+        return newSlot(section, hash);
+    }
+    std::size_t mask = slots_.size() - 1;
+    Slot* reuse = nullptr;  // the first removed slot on the way
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.section == kNone) {
+            Slot& target = reuse ? *reuse : slot;
+            if (!reuse) ++slotsUsed_;
+            target = Slot{hash, section, kNone, kNone};
+            return target;
+        }
+        if (slot.section == kGone) {
+            if (!reuse) reuse = &slot;
+        } else if (slot.section == section && slot.hash == hash && equalsFolded(keyOf(lines_[slot.first]), foldedKey)) {
+            return slot;
+        }
     }
 }
 
@@ -232,12 +257,12 @@ void IniDocument::classify(std::uint32_t index, std::uint32_t& current) {
     line.equals = static_cast<std::uint32_t>(equals);
     std::string folded = fold(text.substr(key.begin, key.end - key.begin));
     std::uint32_t hash = hashOf(current, folded);
-    if (Slot* slot = findSlot(current, folded, hash)) {
-        lines_[slot->last].nextSameKey = index;
-        slot->last = index;
+    Slot& slot = slotFor(current, folded, hash);
+    if (slot.first != kNone) {
+        lines_[slot.last].nextSameKey = index;
+        slot.last = index;
     } else {
-        Slot& created = newSlot(current, hash);
-        created.first = created.last = index;
+        slot.first = slot.last = index;
         lines_[index].firstOfKey = true;
     }
     sections_[current].insertAfter = index;

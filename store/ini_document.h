@@ -110,6 +110,7 @@ private:
     Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
     Slot& newSlot(std::uint32_t section, std::uint32_t hash);
+    Slot& slotFor(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     void growIndex(std::size_t keys);
 
     std::string bytes_;  // the file as parsed

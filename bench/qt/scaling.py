@@ -132,6 +132,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--delete-rounds", type=int, default=3)
     ap.add_argument("--sizes", default="0,1000,10000,50000")
+    ap.add_argument("--baseline", help="another build of youyou-music, measured the same way in the same rounds")
     args = ap.parse_args()
     work = Path(args.work)
     sizes = [int(s) for s in args.sizes.split(",")]
@@ -143,36 +144,40 @@ def main():
         file.write_bytes(data)
         cases[rows] = (dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(config)), file, data)
 
-    starts = {rows: [] for rows in sizes}
-    for rows in sizes:
-        measure_start(args.probe, args.player, cases[rows][0])  # warms the file cache
+    players = {"this build": args.player}
+    if args.baseline:
+        players["baseline"] = args.baseline
+    runs = [(name, rows) for rows in sizes for name in players]
+
+    starts = {run: [] for run in runs}
+    for name, rows in runs:
+        measure_start(args.probe, players[name], cases[rows][0])  # warms the file cache
     for r in range(args.rounds):
-        order = sizes[r % len(sizes):] + sizes[:r % len(sizes)]
-        for rows in order:
-            starts[rows].append(measure_start(args.probe, args.player, cases[rows][0]))
+        for name, rows in runs[r % len(runs):] + runs[:r % len(runs)]:
+            starts[(name, rows)].append(measure_start(args.probe, players[name], cases[rows][0]))
 
     pointer = Pointer()
-    deletes = {rows: [] for rows in sizes if rows > 0}
-    floors = {rows: [] for rows in deletes}
+    deleting = [run for run in runs if run[1] > 0]
+    deletes = {run: [] for run in deleting}
+    floors = {run: [] for run in deleting}
     for r in range(args.delete_rounds):
-        order = list(deletes)[r % len(deletes):] + list(deletes)[:r % len(deletes)]
-        for rows in order:
+        for name, rows in deleting[r % len(deleting):] + deleting[:r % len(deleting)]:
             env, file, data = cases[rows]
-            deletes[rows].append(measure_delete(pointer, args.player, env, file, data))
-            floors[rows].append(rewrite_floor(file.parent, len(data)))
+            deletes[(name, rows)].append(measure_delete(pointer, players[name], env, file, data))
+            floors[(name, rows)].append(rewrite_floor(file.parent, len(data)))
 
     med = statistics.median
     print(f"load: {open('/proc/loadavg').read().split()[:3]} on {os.cpu_count()} cores; "
           f"start rounds {args.rounds}, delete rounds {args.delete_rounds}")
-    print(f"{'rows':>8}{'file kB':>9}{'start ms':>10}{'min ms':>8}{'VmRSS kB':>10}"
+    print(f"{'build':>12}{'rows':>8}{'file kB':>9}{'start ms':>10}{'min ms':>8}{'VmRSS kB':>10}"
           f"{'delete ms':>11}{'floor ms':>10}{'delete/floor':>14}")
-    for rows in sizes:
-        ms = [m for m, _ in starts[rows]]
-        kb = med(k for _, k in starts[rows])
+    for name, rows in runs:
+        ms = [m for m, _ in starts[(name, rows)]]
+        kb = med(k for _, k in starts[(name, rows)])
         size = len(cases[rows][2]) // 1024
-        line = f"{rows:8d}{size:9d}{med(ms):10.1f}{min(ms):8.1f}{kb:10.0f}"
-        if rows in deletes:
-            d, f = med(deletes[rows]), med(floors[rows])
+        line = f"{name:>12}{rows:8d}{size:9d}{med(ms):10.1f}{min(ms):8.1f}{kb:10.0f}"
+        if (name, rows) in deletes:
+            d, f = med(deletes[(name, rows)]), med(floors[(name, rows)])
             line += f"{d:11.1f}{f:10.1f}{d / f:14.2f}"
         print(line)
     return 0

@@ -4,7 +4,8 @@
 # right click on the first row) from the click to the replaced settings
 # file, next to the floor of writing and flushing a file of that size.
 #
-# usage: bench/qt/scaling.sh [build-dir] [start-rounds] [delete-rounds]
+# usage: bench/qt/scaling.sh [build-dir] [start-rounds] [delete-rounds] [baseline-player]
+# (baseline-player: another build's youyou-music, measured in the same rounds)
 set -euo pipefail
 rounds="${2:-5}"
 delete_rounds="${3:-3}"
@@ -13,4 +14,4 @@ source "$(dirname "$0")/bench_common.sh" "${1:-}"
 yy_require_built "$player" "$probe"
 uptime
 python3 "$here/scaling.py" --player "$player" --probe "$probe" --work "$work" \
-  --rounds "$rounds" --delete-rounds "$delete_rounds"
+  --rounds "$rounds" --delete-rounds "$delete_rounds" ${4:+--baseline "$4"}
