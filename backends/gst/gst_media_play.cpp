@@ -36,6 +36,7 @@ namespace {
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kChangeTimeout = 5 * GST_SECOND;
 constexpr guint kPlayFlagAudio = 1u << 1;  // playbin: audio only, no video or subtitles
+constexpr GstClockTime kDecodedPiece = 100 * GST_MSECOND;
 
 std::int32_t toMs(gint64 ns) {
     const gint64 ms = ns / gint64(GST_MSECOND);
@@ -288,6 +289,12 @@ GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file,
         }
     }
     if (ok) g_object_set(elements.front(), "location", file.c_str(), nullptr);
+    // A decoder hands on each frame (26 ms of an mp3) as it comes, and every
+    // buffer costs a trip through the chain and a wait at the sink. Handed
+    // on in pieces of 100 ms, the same sound costs less than half the CPU.
+    for (GstElement* element : elements)
+        if (element && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "min-latency"))
+            g_object_set(element, "min-latency", gint64(kDecodedPiece), nullptr);
     for (std::size_t i = 0; ok && i + 1 < elements.size(); ++i) ok = linkNowOrWhenShown(elements[i], elements[i + 1]);
     if (!ok && pipeline) {
         gst_object_unref(gst_object_ref_sink(pipeline));
