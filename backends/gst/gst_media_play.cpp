@@ -295,7 +295,8 @@ GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file,
     for (GstElement* element : elements)
         if (element && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "min-latency"))
             g_object_set(element, "min-latency", gint64(kDecodedPiece), nullptr);
-    for (std::size_t i = 0; ok && i + 1 < elements.size(); ++i) ok = linkNowOrWhenShown(elements[i], elements[i + 1]);
+    for (std::size_t i = 0; ok && i + 1 < elements.size(); ++i)
+        ok = linkNowOrWhenShown(elements[i], elements[i + 1]);
     if (!ok && pipeline) {
         gst_object_unref(gst_object_ref_sink(pipeline));
         return nullptr;

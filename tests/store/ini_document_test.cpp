@@ -20,7 +20,12 @@ struct Edit {
 };
 
 void apply(IniDocument& doc, const std::vector<Edit>& edits) {
-    for (const Edit& e : edits) e.remove ? (void)doc.remove(e.section, e.key) : (void)doc.set(e.section, e.key, e.value);
+    for (const Edit& e : edits) {
+        if (e.remove)
+            doc.remove(e.section, e.key);
+        else
+            doc.set(e.section, e.key, e.value);
+    }
 }
 
 struct Case {
