@@ -3,38 +3,23 @@
 // down) and adding 1,000 files, each change as one batch.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/numbers.h"
 #include "store/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using yy::NumberToText;
 using yy::SettingsFile;
 using yy::Text;
+using yy::test::TempFolder;
+using yy::test::WriteBytes;
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "yy-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 Text PathOf(int row) { return "E:\\音乐\\华语金曲精选\\第" + NumberToText(row) + "首 示例歌手 - 示例歌名.mp3"; }
 
@@ -47,18 +32,13 @@ std::string PlaylistFile(int rows) {
     return bytes;
 }
 
-void Put(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A program start: a new settings object, then cici and every row, one read
 // each, in one batch as the start-up handler reads them.
 void BM_LoadPlaylist(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
-    Put(file, PlaylistFile(rows));
+    WriteBytes(file, PlaylistFile(rows));
     for (auto _ : state) {
         SettingsFile settings(file);
         SettingsFile::Batch batch(settings);
@@ -75,12 +55,12 @@ BENCHMARK(BM_LoadPlaylist)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchma
 // cici is rewritten; one batch, so one atomic replacement of the file.
 void BM_DeleteFirstRow(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
     const std::string before = PlaylistFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        Put(file, before);
+        WriteBytes(file, before);
         SettingsFile settings(file);
         benchmark::DoNotOptimize(settings.ReadSettingNumber("配置", "cici"));  // loaded, as after start-up
         state.ResumeTiming();
@@ -100,10 +80,10 @@ BENCHMARK(BM_DeleteFirstRow)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Arg(100'000)
 // nothing parsed or built.
 void BM_RewriteFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
     const std::string bytes = PlaylistFile(rows - 1);
-    Put(file, bytes);
+    WriteBytes(file, bytes);
     const int dir = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
     for (auto _ : state) {
         fs::path temp = folder.path() / "playlist.ylz.new";
@@ -123,12 +103,12 @@ BENCHMARK(BM_RewriteFloor)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Arg(100'000)->
 // 1,000 files picked in the open-file dialog and added to the playlist.
 void BM_Add1000Files(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
     const std::string before = PlaylistFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        Put(file, before);
+        WriteBytes(file, before);
         SettingsFile settings(file);
         benchmark::DoNotOptimize(settings.ReadSettingNumber("配置", "cici"));
         state.ResumeTiming();
@@ -146,9 +126,9 @@ BENCHMARK(BM_Add1000Files)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealT
 // flushed and renamed, however small the change.
 void BM_SingleWrite(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
-    Put(file, PlaylistFile(rows));
+    WriteBytes(file, PlaylistFile(rows));
     SettingsFile settings(file);
     int mode = 0;
     for (auto _ : state) settings.WriteSetting("配置", "播放模式", 1 + (mode++ % 4));
