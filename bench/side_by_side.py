@@ -11,7 +11,8 @@ an order that rotates from round to round:
           end, CPU (all threads, from the scheduler's counters) over a
           window that starts once playing has settled, and whether FFmpeg's
           filter library is mapped: youyou-music, a bare gst-launch
-          playbin, Audacious
+          playbin, Audacious; then youyou-music alone playing the same
+          sound as wav, aac and wma
 
 Every subject plays into a null output that runs in real time: youyou-music
 and playbin into "fakesink sync=true" (youyou-music picks it when there is
@@ -165,6 +166,8 @@ def main():
     ap.add_argument("--window", type=float, default=20)
     ap.add_argument("--start-rounds", type=int, default=9)
     ap.add_argument("--baseline", help="another build of youyou-music to set beside this one")
+    ap.add_argument("--formats", default="wav,aac,wma",
+                    help="further types the same sound is played in by youyou-music alone")
     args = ap.parse_args()
     work = Path(args.work)
 
@@ -176,13 +179,25 @@ def main():
     # youyou-music: a normal start with the song as the playlist's only row.
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
-    config = work / "config"
-    (config / "柚柚音乐").mkdir(parents=True, exist_ok=True)
-    options = ("[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n"
-               "音量=100\r\n播放模式=4\r\ncici=2\r\n[列表]\r\n1=" + str(song) + "\r\n")
-    (config / "柚柚音乐" / "播放列表.ylz").write_bytes(options.encode("gb18030"))
-    ours_env = {"HOME": str(home), "XDG_CONFIG_HOME": str(config)}
+
+    def player_env(name, file):
+        config = work / f"config-{name}"
+        (config / "柚柚音乐").mkdir(parents=True, exist_ok=True)
+        options = ("[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n"
+                   "音量=100\r\n播放模式=4\r\ncici=2\r\n[列表]\r\n1=" + str(file) + "\r\n")
+        (config / "柚柚音乐" / "播放列表.ylz").write_bytes(options.encode("gb18030"))
+        return {"HOME": str(home), "XDG_CONFIG_HOME": str(config)}
+
+    ours_env = player_env("mp3", song)
     ours = Subject("youyou-music", [args.player], ours_env, (240, 400), click_first_row)
+    by_format = [ours]
+    for ext in filter(None, args.formats.split(",")):
+        other = work / f"bench.{ext}"
+        codec = {"aac": ["-c:a", "aac", "-b:a", "192k", "-f", "adts"], "wma": ["-c:a", "wmav2", "-b:a", "192k"]}
+        subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", str(song),
+                        *codec.get(ext, []), str(other)], check=True)
+        by_format.append(Subject(f"youyou-music {ext}", [args.player], player_env(ext, other), (240, 400),
+                                 click_first_row))
 
     bare = Subject("bare Qt window", [args.bare_window], {}, (240, 400))
     playbin = Subject("bare playbin", ["gst-launch-1.0", "-q", "playbin", f"uri=file://{song}",
@@ -218,6 +233,12 @@ def main():
     for r in range(args.rounds):
         for s in rotate([ours, *peers_play], r):
             plays[s.name].append(measure_play(s, args.settle, args.window))
+
+    formats = {s.name: [] for s in by_format[1:]}
+    for r in range(args.rounds):
+        for s in rotate(by_format[1:], r):
+            formats[s.name].append(measure_play(s, args.settle, args.window))
+    plays.update(formats)
 
     med = statistics.median
     print(f"load: {open('/proc/loadavg').read().split()[:3]} on {os.cpu_count()} cores; "

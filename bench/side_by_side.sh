@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # youyou-music side by side with a bare Qt window, a bare GStreamer playbin
 # and, when it is installed, Audacious (Debian package audacious): start-up,
-# idle memory, and memory and CPU while playing the same 60 s mp3, in
-# interleaved rounds on one virtual display. Prints medians and ratios.
+# idle memory, and memory and CPU while playing the same 60 s mp3 (and, by
+# youyou-music alone, the same sound as wav, aac and wma), in interleaved
+# rounds on one virtual display. Prints medians and ratios.
 #
 # usage: bench/side_by_side.sh [build-dir] [play-rounds] [start-rounds] [baseline-player]
 # (baseline-player: another build's youyou-music, measured alongside)
 # Needs ffmpeg, gst-launch-1.0 and xdotool; a run takes about
-# play-rounds × 1.5 minutes.
+# play-rounds × 3 minutes.
 set -euo pipefail
 play_rounds="${2:-3}"
 start_rounds="${3:-9}"
