@@ -2,6 +2,8 @@
 // playlist loader does, deleting its first row (every later row moves one key
 // down) and adding 1,000 files, each change as one batch.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -30,7 +32,8 @@ std::string PlaylistFile(int rows) {
     return bytes;
 }
 
-// A program start: a new settings object, then cici and every row, one read each.
+// A program start: a new settings object, then cici and every row, one read
+// each, in one batch as the start-up handler reads them.
 void BM_LoadPlaylist(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     TempFolder folder("yy-bench");
@@ -38,6 +41,7 @@ void BM_LoadPlaylist(benchmark::State& state) {
     WriteBytes(file, PlaylistFile(rows));
     for (auto _ : state) {
         SettingsFile settings(file);
+        SettingsFile::Batch batch(settings);
         int next = settings.ReadSettingNumber("配置", "cici");
         std::size_t bytes = 0;
         for (int key = 1; key < next; ++key) bytes += settings.ReadSetting("列表", NumberToText(key)).size();
@@ -45,7 +49,7 @@ void BM_LoadPlaylist(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_LoadPlaylist)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadPlaylist)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A right click on the first row: rows 2..N move one key down, key N goes,
 // cici is rewritten; one batch, so one atomic replacement of the file.
@@ -69,7 +73,32 @@ void BM_DeleteFirstRow(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DeleteFirstRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteFirstRow)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under a delete: the same number of bytes written to a fresh
+// file, flushed, renamed over the old one and the folder flushed, with
+// nothing parsed or built.
+void BM_RewriteFloor(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    TempFolder folder("yy-bench");
+    fs::path file = folder.path() / "playlist.ylz";
+    const std::string bytes = PlaylistFile(rows - 1);
+    WriteBytes(file, bytes);
+    const int dir = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    for (auto _ : state) {
+        fs::path temp = folder.path() / "playlist.ylz.new";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0) {
+            state.SkipWithError("cannot write");
+            break;
+        }
+        ::close(fd);
+        ::rename(temp.c_str(), file.c_str());
+        ::fsync(dir);
+    }
+    ::close(dir);
+}
+BENCHMARK(BM_RewriteFloor)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1,000 files picked in the open-file dialog and added to the playlist.
 void BM_Add1000Files(benchmark::State& state) {

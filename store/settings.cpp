@@ -44,6 +44,7 @@ struct SettingsFile::Impl {
     bool dirty = false;    // doc differs from the file
 
     int batchDepth = 0;
+    bool checkedInBatch = false;  // doc was checked against the file since the batch opened
     std::vector<Op> journal;  // operations not yet on disk, in order
     durable::FolderLock heldLock;  // taken by HoldLock until the batch lands
 
@@ -91,8 +92,19 @@ struct SettingsFile::Impl {
     }
 
     // Makes doc match the file as it is now.
-    void refresh() {
+    void revalidate() {
         if (!loaded || durable::StampOf(file) != stamp) reload();
+    }
+
+    // Outside a batch every operation looks at the file. Inside one it is
+    // looked at once, when the batch opens: one user action reads one
+    // version of the file, and a 50,000-row load or rewrite makes one stat
+    // call instead of 50,000. What another copy writes meanwhile is seen by
+    // the next batch, and the commit, under the lock, merges with it.
+    void refresh() {
+        if (batchDepth > 0 && checkedInBatch && loaded) return;
+        revalidate();
+        checkedInBatch = batchDepth > 0;
     }
 
     // Forgets what did not land; the next operation reads the file again.
@@ -126,7 +138,7 @@ struct SettingsFile::Impl {
                 return;
             }
         }
-        refresh();  // under the lock: whatever another copy wrote is in doc now
+        revalidate();  // under the lock: whatever another copy wrote is in doc now
         if (!readable) {
             abandon();
             return;
@@ -214,7 +226,11 @@ std::uint64_t SettingsFile::ForeignVersions() {
 SettingsFile::Batch::Batch(SettingsFile& file) : file_(file) { ++file_.impl_->batchDepth; }
 
 SettingsFile::Batch::~Batch() {
-    if (--file_.impl_->batchDepth == 0) file_.impl_->commit();
+    Impl& impl = *file_.impl_;
+    if (--impl.batchDepth == 0) {
+        impl.commit();
+        impl.checkedInBatch = false;
+    }
 }
 
 }  // namespace yy

@@ -2,7 +2,8 @@
 // The settings file: an INI file in GBK read and written with the semantics
 // of the Windows private-profile functions. Every operation works on the
 // file itself (reads are served from a parsed copy that is checked against
-// the file each time), so a second running copy sees our writes; changes
+// the file at each operation, or once per batch), so a second running copy
+// sees our writes; changes
 // are written as a whole new file renamed over the old one, so a crash or a
 // power-off never leaves a torn file; and the writes of one user action are
 // held in a batch that lands at once when the action's handler returns.
@@ -66,8 +67,11 @@ public:
     std::uint64_t ForeignVersions();
 
     // Writes made while a batch is open land together when the outermost
-    // batch closes (batches nest). Reads inside a batch see its pending
-    // writes. Should another running copy have changed the file meanwhile,
+    // batch closes (batches nest). The file is checked once, when the
+    // outermost batch opens: reads inside the batch see that version with
+    // the batch's pending writes on top, and what another running copy
+    // writes meanwhile shows from the next batch on (or at once outside of
+    // batches). Should another running copy have changed the file meanwhile,
     // the batch's own writes and deletions go on top of what it left, so
     // neither copy loses the other's keys and the later write of a key wins.
     // A batch must not outlive its file.

@@ -31,16 +31,6 @@ std::optional<FrameHeader> parseHeader(const unsigned char* p) {
     return h;
 }
 
-// Size of an ID3v2 tag at the start of the data, 0 when there is none.
-std::size_t id3v2Size(const unsigned char* p, std::size_t size) {
-    if (size < 10 || p[0] != 'I' || p[1] != 'D' || p[2] != '3') return 0;
-    if ((p[6] | p[7] | p[8] | p[9]) & 0x80) return 0;  // not a sync-safe size
-    const std::size_t body = (std::size_t(p[6]) << 21) | (std::size_t(p[7]) << 14) |
-                             (std::size_t(p[8]) << 7) | std::size_t(p[9]);
-    const bool footer = (p[5] & 0x10) != 0;
-    return 10 + body + (footer ? 10 : 0);
-}
-
 // Walks frames through a source that hands out bytes at absolute offsets.
 template <typename Read>
 std::optional<AdtsLength> walk(std::size_t start, std::uint64_t total, Read read) {
@@ -64,6 +54,16 @@ std::optional<AdtsLength> walk(std::size_t start, std::uint64_t total, Read read
 }
 
 }  // namespace
+
+std::size_t id3v2Size(const unsigned char* p, std::size_t size) {
+    if (size < 10 || p[0] != 'I' || p[1] != 'D' || p[2] != '3') return 0;
+    if ((p[6] | p[7] | p[8] | p[9]) & 0x80) return 0;  // not a sync-safe size
+    const std::size_t body = (std::size_t(p[6]) << 21) | (std::size_t(p[7]) << 14) |
+                             (std::size_t(p[8]) << 7) | std::size_t(p[9]);
+    const bool footer = (p[5] & 0x10) != 0;
+    return 10 + body + (footer ? 10 : 0);
+}
+
 
 std::optional<AdtsLength> scanAdts(const unsigned char* data, std::size_t size) {
     const std::size_t start = id3v2Size(data, size);

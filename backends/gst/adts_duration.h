@@ -20,6 +20,10 @@ struct AdtsLength {
     std::int64_t milliseconds() const { return sampleRate > 0 ? samples * 1000 / sampleRate : 0; }
 };
 
+// The size of an ID3v2 tag at the start of the data, header and footer
+// included; 0 when there is none.
+std::size_t id3v2Size(const unsigned char* data, std::size_t size);
+
 // Scans a stream held in memory: an optional ID3v2 tag, then ADTS frames
 // up to the first byte that does not begin a frame of the same stream
 // (a trailing tag, garbage) or a frame cut short by the end of the data.

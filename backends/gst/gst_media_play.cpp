@@ -1,4 +1,11 @@
-// The MediaPlay component over a GStreamer playbin.
+// The MediaPlay component over GStreamer.
+//
+// A file is played by a short chain of GStreamer's own elements chosen from
+// what its first bytes say it is (mp3, wav, ADTS aac), or, for anything
+// else and for a file the short chain cannot start, by a playbin, which
+// finds its way through whatever GStreamer can play (wma among them). The
+// short chain holds a few MB less than playbin's bins and costs less CPU
+// per buffer; both end in the same output and answer the same queries.
 //
 // The component keeps its own idea of the state (Stopped, Playing, Paused,
 // at the end) and asks the pipeline only for the position while playing.
@@ -15,8 +22,10 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "backends/gst/adts_duration.h"
+#include "backends/gst/direct_chain.h"
 #include "backends/gst/gst_init.h"
 #include "platform/encoding.h"
 
@@ -27,6 +36,7 @@ namespace {
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kChangeTimeout = 5 * GST_SECOND;
 constexpr guint kPlayFlagAudio = 1u << 1;  // playbin: audio only, no video or subtitles
+constexpr GstClockTime kDecodedPiece = 100 * GST_MSECOND;
 
 std::int32_t toMs(gint64 ns) {
     const gint64 ms = ns / gint64(GST_MSECOND);
@@ -77,6 +87,23 @@ GstBusSyncReply keepEosAndErrors(GstBus*, GstMessage* message, gpointer) {
     return (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) ? GST_BUS_PASS : GST_BUS_DROP;
 }
 
+// Links a demuxer's output pad, which it shows only once it has read the
+// file's header, to the next element's input.
+void linkWhenShown(GstElement*, GstPad* pad, gpointer next) {
+    GstPad* input = gst_element_get_static_pad(GST_ELEMENT(next), "sink");
+    if (input && !gst_pad_is_linked(input)) gst_pad_link(pad, input);
+    if (input) gst_object_unref(input);
+}
+
+// Links `from` to `to` now, or when `from` shows its output.
+bool linkNowOrWhenShown(GstElement* from, GstElement* to) {
+    if (gst_element_link(from, to)) return true;
+    GstPadTemplate* output = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(from), "src");
+    if (!output || GST_PAD_TEMPLATE_PRESENCE(output) != GST_PAD_SOMETIMES) return false;
+    g_signal_connect(from, "pad-added", G_CALLBACK(linkWhenShown), to);
+    return true;
+}
+
 class GstMediaPlay final : public MediaPlay {
 public:
     GstMediaPlay(const ControlSpec& spec, std::string sinkDescription)
@@ -96,6 +123,9 @@ private:
     enum class Mode { Stopped, Playing, Paused };
 
     GstElement* makeSink() const;
+    GstElement* makeDirectPipeline(const std::string& file, const std::vector<const char*>& chain) const;
+    GstElement* makePlaybin(const std::string& file) const;
+    bool preroll(bool checkAudioStreams);
     bool changeState(GstState state, GstClockTime timeout);
     bool settle(GstClockTime timeout, bool failWhenStalled = false);
     bool park();
@@ -239,6 +269,89 @@ void GstMediaPlay::teardown() {
     errorPosted_ = false;
 }
 
+// filesrc ! the chain ! audioconvert ! audioresample ! the sink.
+GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file,
+                                             const std::vector<const char*>& chain) const {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    std::vector<GstElement*> elements{gst_element_factory_make("filesrc", nullptr)};
+    for (const char* name : chain) elements.push_back(gst_element_factory_make(name, nullptr));
+    elements.push_back(gst_element_factory_make("audioconvert", nullptr));
+    elements.push_back(gst_element_factory_make("audioresample", nullptr));
+    elements.push_back(makeSink());
+    bool ok = pipeline != nullptr;
+    for (GstElement* element : elements) {
+        if (element && ok) {
+            gst_bin_add(GST_BIN(pipeline), element);
+        } else if (element) {
+            gst_object_unref(gst_object_ref_sink(element));
+        } else {
+            ok = false;  // a plugin is not installed
+        }
+    }
+    if (ok) g_object_set(elements.front(), "location", file.c_str(), nullptr);
+    // A decoder hands on each frame (26 ms of an mp3) as it comes, and every
+    // buffer costs a trip through the chain and a wait at the sink. Handed
+    // on in pieces of 100 ms, the same sound costs less than half the CPU.
+    for (GstElement* element : elements)
+        if (element && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "min-latency"))
+            g_object_set(element, "min-latency", gint64(kDecodedPiece), nullptr);
+    for (std::size_t i = 0; ok && i + 1 < elements.size(); ++i)
+        ok = linkNowOrWhenShown(elements[i], elements[i + 1]);
+    if (!ok && pipeline) {
+        gst_object_unref(gst_object_ref_sink(pipeline));
+        return nullptr;
+    }
+    return pipeline ? GST_ELEMENT(gst_object_ref_sink(pipeline)) : nullptr;
+}
+
+GstElement* GstMediaPlay::makePlaybin(const std::string& file) const {
+    GError* uriError = nullptr;
+    gchar* uri = gst_filename_to_uri(file.c_str(), &uriError);
+    if (uriError) g_error_free(uriError);
+    if (!uri) return nullptr;
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* sink = playbin ? makeSink() : nullptr;
+    if (!playbin || !sink) {
+        g_free(uri);
+        if (sink) gst_object_unref(gst_object_ref_sink(sink));
+        if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
+        return nullptr;
+    }
+    gst_object_ref_sink(playbin);
+    g_object_set(playbin, "uri", uri, "flags", kPlayFlagAudio, "audio-sink", sink, nullptr);
+    // Even with video off, playbin probes the video outputs for a picture
+    // or video stream it finds; some of them hang or crash without a
+    // display. A null sink takes any such stream as it is.
+    for (const char* property : {"video-sink", "text-sink"}) {
+        if (GstElement* discard = gst_element_factory_make("fakesink", nullptr)) {
+            g_object_set(discard, "sync", FALSE, nullptr);
+            g_object_set(playbin, property, discard, nullptr);
+        }
+    }
+    g_free(uri);
+    return playbin;
+}
+
+// Reads the file up to its first sound, which is where a file that is not
+// audio, or is broken, shows itself.
+bool GstMediaPlay::preroll(bool checkAudioStreams) {
+    bus_ = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus_, keepEosAndErrors, nullptr, nullptr);
+    const GstStateChangeReturn started = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    bool ok = started == GST_STATE_CHANGE_SUCCESS || started == GST_STATE_CHANGE_NO_PREROLL ||
+              (started == GST_STATE_CHANGE_ASYNC && settle(kOpenTimeout, /*failWhenStalled=*/true));
+    if (ok) {
+        drainBus();
+        ok = !errorPosted_;
+    }
+    if (ok && checkAudioStreams) {
+        gint audioStreams = 0;
+        g_object_get(pipeline_, "n-audio", &audioStreams, nullptr);
+        ok = audioStreams > 0;
+    }
+    return ok;
+}
+
 bool GstMediaPlay::openFile(const Text& path) {
     teardown();
     if (!gst::initGstreamer()) return false;
@@ -249,47 +362,17 @@ bool GstMediaPlay::openFile(const Text& path) {
     const auto size = std::filesystem::file_size(file, error);
     if (error || size == 0) return false;
 
-    GError* uriError = nullptr;
-    gchar* uri = gst_filename_to_uri(file.c_str(), &uriError);
-    if (uriError) g_error_free(uriError);
-    if (!uri) return false;
-
-    pipeline_ = gst_element_factory_make("playbin", nullptr);
-    GstElement* sink = pipeline_ ? makeSink() : nullptr;
-    if (!pipeline_ || !sink) {
-        g_free(uri);
-        if (sink) gst_object_unref(gst_object_ref_sink(sink));
-        if (pipeline_) gst_object_unref(gst_object_ref_sink(pipeline_));
-        pipeline_ = nullptr;
-        return false;
+    bool ok = false;
+    if (const std::vector<const char*> chain = gst::directChainFor(file); !chain.empty()) {
+        pipeline_ = makeDirectPipeline(file, chain);
+        ok = pipeline_ && preroll(/*checkAudioStreams=*/false);
+        if (!ok) teardown();
     }
-    gst_object_ref_sink(pipeline_);
-    g_object_set(pipeline_, "uri", uri, "flags", kPlayFlagAudio, "audio-sink", sink, nullptr);
-    // Even with video off, playbin probes the video outputs for a picture
-    // or video stream it finds; some of them hang or crash without a
-    // display. A null sink takes any such stream as it is.
-    for (const char* property : {"video-sink", "text-sink"}) {
-        if (GstElement* discard = gst_element_factory_make("fakesink", nullptr)) {
-            g_object_set(discard, "sync", FALSE, nullptr);
-            g_object_set(pipeline_, property, discard, nullptr);
-        }
+    if (!ok) {
+        pipeline_ = makePlaybin(file);
+        if (!pipeline_) return false;
+        ok = preroll(/*checkAudioStreams=*/true);
     }
-    g_free(uri);
-    bus_ = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus_, keepEosAndErrors, nullptr, nullptr);
-
-    // Preroll: the file is read up to its first sound, which is where a
-    // file that is not audio, or is broken, shows itself.
-    const GstStateChangeReturn started = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-    bool ok = started == GST_STATE_CHANGE_SUCCESS || started == GST_STATE_CHANGE_NO_PREROLL ||
-              (started == GST_STATE_CHANGE_ASYNC && settle(kOpenTimeout, /*failWhenStalled=*/true));
-    if (ok) {
-        drainBus();
-        ok = !errorPosted_;
-    }
-    gint audioStreams = 0;
-    if (ok) g_object_get(pipeline_, "n-audio", &audioStreams, nullptr);
-    ok = ok && audioStreams > 0;
 
     // The length, known before returning. A raw ADTS stream has no header
     // that states it and the parser only estimates it from the bit rate, so

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop media player: the MediaPlay component over GStreamer.
 //
-// One playbin per open file, audio only. Every operation is synchronous
+// One pipeline per open file, audio only. Every operation is synchronous
 // (it waits for the pipeline's state change), and the queries read the
 // pipeline's bus themselves, so the end of a file and errors are noticed
 // without a GLib main loop running.

@@ -175,13 +175,11 @@ void QtListView::rowsInserted(int, int) { rowsChanged(); }
 void QtListView::rowRemoved(int) { rowsChanged(); }
 
 void QtListView::rowsChanged() {
-    if (!widget()) return;
-    updateRangeLater();
-    listWidget(widget())->viewport()->update();
+    if (widget()) updateRangeLater();
 }
 
-// Rows arrive one at a time (10,000 at a start): the scroll range follows
-// once, when the program is idle again.
+// Rows arrive one at a time (10,000 at a start): the scroll range and the
+// repaint follow once, when the program is idle again.
 void QtListView::updateRangeLater() {
     if (rangePending_) return;
     rangePending_ = true;
@@ -189,7 +187,9 @@ void QtListView::updateRangeLater() {
         widget(),
         [this] {
             rangePending_ = false;
-            if (widget()) listWidget(widget())->updateRange();
+            if (!widget()) return;
+            listWidget(widget())->updateRange();
+            listWidget(widget())->viewport()->update();
         },
         Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 // afterwards.
 //
 // usage: bench_wait_mapped WIDTH HEIGHT program [args...]
+// (0 0 takes the first top-level window mapped, whatever its size)
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
                 auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 const auto now = std::chrono::steady_clock::now();
                 xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, map->window), nullptr);
-                if (g && g->width == width && g->height == height)
+                const bool any = width == 0 && height == 0;
+                if (g && (any || (g->width == width && g->height == height)))
                     mappedMs = std::chrono::duration<double, std::milli>(now - start).count();
                 std::free(g);
             }

@@ -414,8 +414,10 @@ TEST_F(SettingsTest, TwoCopiesKeepEachOthersKeysAndTheLastWriterWins) {
         first.DeleteSetting("配置", "x");
         second.WriteSetting("配置", "w", "4");
         second.WriteSetting("配置", "shared", "second again");
-        // The other copy's landed writes show through our pending ones.
-        EXPECT_EQ(first.ReadSetting("配置", "w"), "4");
+        // A batch reads the version of the file it opened on, with its own
+        // pending changes on top; the other copy's writes show from the
+        // next batch on, and the commit keeps them.
+        EXPECT_EQ(first.ReadSetting("配置", "w"), "");
         EXPECT_EQ(first.ReadSetting("配置", "shared"), "first again");
         EXPECT_EQ(second.ReadSetting("列表", "1"), "");
         EXPECT_EQ(second.ReadSetting("配置", "x"), "1");
@@ -428,6 +430,27 @@ TEST_F(SettingsTest, TwoCopiesKeepEachOthersKeysAndTheLastWriterWins) {
     EXPECT_EQ(fresh.ReadSetting("配置", "shared"), "first again");
     EXPECT_EQ(fresh.ReadSetting("列表", "1"), "mine");
     EXPECT_EQ(second.ReadSetting("列表", "1"), "mine");
+}
+
+TEST_F(SettingsTest, AnotherCopysWriteShowsAtTheNextBatchAndAtOnceOutsideBatches) {
+    SettingsFile mine(file), other(file);
+    other.WriteSetting("配置", "a", "1");
+    {
+        SettingsFile::Batch batch(mine);
+        EXPECT_EQ(mine.ReadSetting("配置", "a"), "1");
+        other.WriteSetting("配置", "a", "2");
+        EXPECT_EQ(mine.ReadSetting("配置", "a"), "1");
+    }
+    {
+        SettingsFile::Batch batch(mine);
+        EXPECT_EQ(mine.ReadSetting("配置", "a"), "2");
+        EXPECT_EQ(mine.LastNumberedKey("列表"), 0);
+        other.WriteSetting("列表", "7", "x.mp3");
+        EXPECT_EQ(mine.LastNumberedKey("列表"), 0);
+    }
+    EXPECT_EQ(mine.LastNumberedKey("列表"), 7);
+    other.WriteSetting("配置", "a", "3");
+    EXPECT_EQ(mine.ReadSetting("配置", "a"), "3");
 }
 
 TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {

@@ -1,0 +1,163 @@
+// Which decoders playing loads. mp3, wav and aac go through GStreamer's own
+// decoders, so the libav plugin, and all of FFmpeg behind it, stays out of
+// the process until a wma needs it. A process of its own: a plugin once
+// loaded stays loaded.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "backends/gst/audio_sink.h"
+#include "backends/gst/direct_chain.h"
+#include "backends/gst/gst_media_play.h"
+#include "platform/encoding.h"
+#include "sample_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Opens and plays the sample until its position has moved.
+void playAWhile(const std::string& sample) {
+    SCOPED_TRACE(sample);
+    yy::ControlSpec spec;
+    spec.kind = yy::ControlKind::MediaPlay;
+    spec.name = "媒体播放1";
+    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    ASSERT_TRUE(player->openFile(yy::textFromUtf8(yy::test::samplePath(sample))));
+    ASSERT_TRUE(player->playFrom(-1));
+    for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_GE(player->positionMs(), 100);
+    EXPECT_EQ(player->playState(), yy::PlayState::Playing);
+}
+
+// mp3, wav and aac take the short chain of GStreamer's own elements;
+// anything else goes through playbin.
+TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
+    for (const char* sample : {"sine.mp3", "sine.wav", "sine.aac"}) playAWhile(sample);
+    EXPECT_FALSE(mapped("libgstlibav")) << "the libav plugin was loaded";
+    EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
+    EXPECT_FALSE(mapped("libgstplayback")) << "playbin was used";
+
+    playAWhile("sine.wma");
+    EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
+    EXPECT_TRUE(mapped("libgstplayback"));
+}
+
+// A file's content decides, not its name; anything else is left to playbin.
+TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
+    const std::string dir = yy::test::sampleDir();
+    const std::string tagged = dir + "/tagged.aac", untagged = dir + "/untagged.mp3", named = dir + "/wav-named.mp3";
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.aac") +
+                            "' -c copy -f adts -write_id3v2 1 -metadata title=tagged '" + tagged + "'");
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.mp3") +
+                            "' -c copy -id3v2_version 0 '" + untagged + "'");
+    std::filesystem::copy_file(yy::test::samplePath("sine.wav"), named,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::pair<std::string, std::string> cases[] = {
+        {yy::test::samplePath("sine.wav"), "wavparse"},
+        {yy::test::samplePath("sine.mp3"), "id3demux mpegaudioparse mpg123audiodec"},  // ffmpeg tags its mp3s
+        {untagged, "mpegaudioparse mpg123audiodec"},
+        {yy::test::samplePath("sine.aac"), "aacparse faad"},
+        {tagged, "id3demux aacparse faad"},
+        {named, "wavparse"},
+        {yy::test::samplePath("sine.wma"), ""},
+        {yy::test::samplePath("random.mp3"), ""},
+        {yy::test::samplePath("picture.mp3"), ""},
+        {yy::test::samplePath("text.wav"), ""},
+        {yy::test::samplePath("header.wma"), ""},
+    };
+    for (const auto& [file, expected] : cases) {
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        std::string chain;
+        for (const char* name : yy::gst::directChainFor(file)) chain += (chain.empty() ? "" : " ") + std::string(name);
+        EXPECT_EQ(chain, expected) << file;
+    }
+}
+
+// A file that the short chain of its type cannot play (here a WAV file
+// holding A-law sound, which wavparse hands on undecoded) is played all the
+// same, by playbin.
+TEST(GstDecoders, AFileTheShortChainCannotStartIsPlayedByPlaybin) {
+    const std::string file = yy::test::sampleDir() + "/alaw.wav";
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                            yy::test::samplePath("sine.wav") + "' -c:a pcm_alaw '" + file + "'");
+    ASSERT_EQ(yy::gst::directChainFor(file), std::vector<const char*>{"wavparse"});
+    yy::ControlSpec spec;
+    spec.kind = yy::ControlKind::MediaPlay;
+    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    ASSERT_TRUE(player->openFile(yy::textFromUtf8(file)));
+    EXPECT_EQ(player->lengthMs(), 1500);
+    ASSERT_TRUE(player->playFrom(-1));
+    for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_GE(player->positionMs(), 100);
+    EXPECT_EQ(player->playState(), yy::PlayState::Playing);
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class Environment {
+public:
+    ~Environment() {
+        for (auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The sound server's client library is big; it is loaded only where a
+// server could answer.
+TEST(GstDecoders, SoundServerIsAskedOnlyWhereOneCouldAnswer) {
+    namespace fs = std::filesystem;
+    for (const char* system : {"/run/pulse/native", "/var/run/pulse/native"})
+        if (fs::exists(system)) GTEST_SKIP() << "this machine runs a system-wide sound server";
+    const fs::path root = fs::path(yy::test::sampleDir()) / "sound-server";
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "runtime" / "pulse");
+    fs::create_directories(root / "config" / "pulse");
+    Environment env;
+    env.set("PATH", (root / "bin").string());
+    env.set("XDG_RUNTIME_DIR", (root / "runtime").string());
+    env.set("XDG_CONFIG_HOME", (root / "config").string());
+    for (const char* name : {"PULSE_SERVER", "PULSE_CLIENTCONFIG", "PULSE_RUNTIME_PATH"}) env.set(name, std::nullopt);
+
+    EXPECT_FALSE(yy::gst::soundServerMayAnswer());
+    const std::string& sink = yy::defaultAudioSink();
+    EXPECT_NE(sink, "pulsesink");
+    EXPECT_FALSE(mapped("libpulse")) << "asked a sound server that cannot be there";
+
+    // Each of these makes a server possible.
+    const std::vector<fs::path> hints = {root / "runtime" / "pulse" / "native", root / "config" / "pulse" / "client.conf",
+                                         root / "bin" / "pulseaudio"};
+    for (const fs::path& hint : hints) {
+        SCOPED_TRACE(hint.string());
+        std::ofstream(hint).put('\n');
+        EXPECT_TRUE(yy::gst::soundServerMayAnswer());
+        fs::remove(hint);
+    }
+    EXPECT_FALSE(yy::gst::soundServerMayAnswer());
+    env.set("PULSE_SERVER", "unix:/nowhere");
+    EXPECT_TRUE(yy::gst::soundServerMayAnswer());
+}
+
+}  // namespace
