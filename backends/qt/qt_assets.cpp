@@ -2,7 +2,8 @@
 
 #include "backends/qt/jpeg_file.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -48,6 +49,27 @@ std::string QtAssets::bytes(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+qreal QtAssets::pixelRatio() const {
+    if (ratio_ <= 0) {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        ratio_ = gui ? gui->devicePixelRatio() : 1.0;
+    }
+    return ratio_;
+}
+
+std::string QtAssets::doubleSizeName(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+QtAssets::Source QtAssets::source(const std::string& name) const {
+    // At a ratio of 1 the larger drawing is not even looked for.
+    if (pixelRatio() > 1 && plainName(name))
+        if (std::string data = bytes(doubleSizeName(name)); !data.empty()) return {std::move(data), 2};
+    return {bytes(name), 1};
+}
+
 namespace {
 // The picture in the form the screen takes without converting it again.
 QImage decode(const std::string& data) {
@@ -58,13 +80,31 @@ QImage decode(const std::string& data) {
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }
+
+// A picture drawn at `drawnAt` device pixels per window pixel, for a screen
+// with `screen` of them. Between 1 and 2 (a ratio of 1.5) the large drawing
+// is scaled down once here, so that painting is a plain copy and stays sharp.
+QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen) {
+    QImage image = decode(data);
+    if (image.isNull() || drawnAt == 1) return image;
+    if (screen > 1 && screen < drawnAt) {
+        const QSize size(std::max(1, qRound(image.width() / drawnAt * screen)),
+                         std::max(1, qRound(image.height() / drawnAt * screen)));
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        drawnAt = screen;
+    }
+    image.setDevicePixelRatio(drawnAt);
+    return image;
+}
 }  // namespace
 
 void QtAssets::prefetch(const std::string& name) const {
     if (pixmaps_.count(name) || decoding_.count(name)) return;
-    std::string data = bytes(name);
-    if (data.empty()) return;
-    decoding_.emplace(name, std::async(std::launch::async, [data = std::move(data)] { return decode(data); }));
+    Source from = source(name);
+    if (from.data.empty()) return;
+    decoding_.emplace(name, std::async(std::launch::async, [from = std::move(from), screen = pixelRatio()] {
+                          return decodeFor(from.data, from.drawnAt, screen);
+                      }));
 }
 
 const QPixmap& QtAssets::pixmap(const std::string& name) const {
@@ -75,7 +115,8 @@ const QPixmap& QtAssets::pixmap(const std::string& name) const {
         image = pending->second.get();
         decoding_.erase(pending);
     } else {
-        image = decode(bytes(name));
+        Source from = source(name);
+        image = decodeFor(from.data, from.drawnAt, pixelRatio());
     }
     return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
 }

@@ -2,6 +2,12 @@
 // The pictures shipped with the program, found by name: next to the
 // installed executable (../share/youyou-music/), else in the source tree's
 // assets/ so that a build runs where it was built.
+//
+// On a screen whose device pixels are smaller than the window's pixels (a
+// device-pixel ratio above 1) a picture comes from its twice-as-large
+// drawing, "main-skin@2x.jpg" for "main-skin.jpg", when there is one. The
+// pixmap then carries its ratio: it covers the same window pixels as the
+// plain picture, with every device pixel of its own.
 #include <QImage>
 #include <QPixmap>
 #include <filesystem>
@@ -23,7 +29,8 @@ public:
     std::string bytes(const std::string& name) const override;
     // Where the file is, or an empty path.
     std::filesystem::path locate(const std::string& name) const;
-    // The decoded picture (cached); a null pixmap when missing or damaged.
+    // The decoded picture for the screen (cached); a null pixmap when
+    // missing or damaged.
     const QPixmap& pixmap(const std::string& name) const;
     // Starts decoding a picture on a helper thread, so that it is ready
     // when pixmap() first asks for it (a window's skin is decoded while the
@@ -32,7 +39,21 @@ public:
 
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
 
+    // The device-pixel ratio the pictures are chosen for: the highest of the
+    // screens', asked when the first picture is; replaceable before then.
+    qreal pixelRatio() const;
+    void setPixelRatio(qreal ratio) { ratio_ = ratio; }
+    // "name@2x.ext", the twice-as-large drawing of a picture.
+    static std::string doubleSizeName(const std::string& name);
+
 private:
+    struct Source {
+        std::string data;
+        qreal drawnAt = 1;  // device pixels per window pixel of the drawing
+    };
+    Source source(const std::string& name) const;
+
+    mutable qreal ratio_ = 0;  // 0: not asked yet
     std::vector<std::filesystem::path> folders_;
     mutable std::map<std::string, QPixmap> pixmaps_;
     mutable std::map<std::string, std::future<QImage>> decoding_;
