@@ -1,13 +1,14 @@
 # Sourced by the scripts that need a virtual display when there is none.
 #
-# yy_start_xvfb: starts Xvfb (1024x768, 24-bit) on display :99 or the first
-# free number after it, waits until it answers, and sets YY_XVFB_PID and
-# YY_XVFB_DISPLAY (":N"). Returns 1 when no display could be started.
+# yy_start_xvfb [WIDTHxHEIGHT]: starts Xvfb (1024x768 unless given, 24-bit)
+# on display :99 or the first free number after it, waits until it answers,
+# and sets YY_XVFB_PID and YY_XVFB_DISPLAY (":N"). Returns 1 when no display
+# could be started.
 yy_start_xvfb() {
-  local n tries
+  local n tries size="${1:-1024x768}"
   for n in $(seq 99 199); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     YY_XVFB_PID=$!
     for tries in $(seq 1 200); do
       if xdpyinfo -display ":$n" >/dev/null 2>&1; then
