@@ -118,6 +118,8 @@ const QPixmap& QtAssets::pixmap(const std::string& name) const {
         Source from = source(name);
         image = decodeFor(from.data, from.drawnAt, pixelRatio());
     }
+    // A damaged large drawing: the plain picture still shows.
+    if (image.isNull() && pixelRatio() > 1) image = decode(bytes(name));
     return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
 }
 

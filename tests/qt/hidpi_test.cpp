@@ -138,5 +138,42 @@ TEST_F(HiDpiTest, MovesAndPlacesStayInWindowPixels) {
     EXPECT_EQ(moves, 8);  // each change once, and Qt's own confirmations add none
 }
 
+// Which picture the assets give for a screen, whatever the scale this runs at.
+TEST(PictureForTheScreenTest, TheLargeDrawingWhereTheScreenIsFinerAndThePlainOneOtherwise) {
+    testApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(stripedSkin(40, 30).save(dir.filePath("a.png")));
+    ASSERT_TRUE(stripedSkin(80, 60).save(dir.filePath("a@2x.png")));
+    ASSERT_TRUE(stripedSkin(40, 30).save(dir.filePath("plain.png")));  // no large drawing
+    ASSERT_TRUE(stripedSkin(40, 30).save(dir.filePath("broken.png")));
+    {
+        QFile damaged(dir.filePath("broken@2x.png"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\x89PNG not really");
+    }
+    struct Case {
+        qreal screen;
+        const char* name;
+        QSize devicePixels;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {1, "a.png", {40, 30}, 1},        {2, "a.png", {80, 60}, 2},       {1.5, "a.png", {60, 45}, 1.5},
+        {3, "a.png", {80, 60}, 2},        {2, "plain.png", {40, 30}, 1},   {2, "broken.png", {40, 30}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screen));
+        QtAssets assets(std::vector<std::filesystem::path>{dir.path().toStdString()});
+        assets.setPixelRatio(c.screen);
+        assets.prefetch(c.name);
+        const QPixmap& p = assets.pixmap(c.name);
+        EXPECT_EQ(p.size(), c.devicePixels);
+        EXPECT_EQ(p.devicePixelRatio(), c.ratio);
+    }
+    EXPECT_EQ(QtAssets::doubleSizeName("main-skin.jpg"), "main-skin@2x.jpg");
+    EXPECT_EQ(QtAssets::doubleSizeName("noext"), "noext@2x");
+}
+
 }  // namespace
 }  // namespace yy::qt::test
