@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end on a virtual display of 1600 x 1200 device pixels with Qt's
 # scale factor 2: the real program's main window is 480 x 800 device pixels,
-# clicks given in device pixels land on the controls drawn there, and
-# docking at the left edge leaves the strip of 2 window pixels (4 device
+# clicks given in device pixels land on the controls drawn there, a drag
+# moves the window with the pointer, and docking at the left edge leaves the strip of 2 window pixels (4 device
 # pixels) and brings the window back when the pointer enters it.
 #
 # usage: hidpi_e2e.sh path/to/youyou-music
@@ -81,6 +81,18 @@ fi
 xdotool mousemove 800 880 click 1
 wait_geometry "560 96 480 800" || fail "panel did not fold: $(geometry "$main")"
 echo "chevron clicked at device 800,880: panel unfolded and folded"
+
+# A drag on the bare face moves the window by as many device pixels as the
+# pointer went (61, 41 window pixels).
+xdotool mousemove 568 176 mousedown 1 || fail "cannot press"
+sleep 0.2
+xdotool mousemove 688 256
+sleep 0.3
+xdotool mousemove 690 258
+sleep 0.3
+xdotool mouseup 1
+wait_geometry "682 178 480 800" || fail "drag moved the window to $(geometry "$main"), expected 682 178"
+echo "dragged by 122, 82 device pixels"
 
 # Docking: at the left edge with the pointer elsewhere the window leaves a
 # 2-pixel strip (-238 window pixels); the pointer on the strip brings it back.
