@@ -7,6 +7,9 @@
 #include <QWindow>
 #include <cmath>
 
+#include <QSystemTrayIcon>
+
+#include "backends/qt/qt_icons.h"
 #include "backends/qt/qt_super_bar.h"
 #include "backends/qt/qt_trans_label.h"
 #include "qt_test_support.h"
@@ -136,6 +139,26 @@ TEST_F(HiDpiTest, MovesAndPlacesStayInWindowPixels) {
         EXPECT_EQ(QPoint(w.left(), w.top()), to);
     }
     EXPECT_EQ(moves, 8);  // each change once, and Qt's own confirmations add none
+}
+
+TEST_F(HiDpiTest, NotificationIconTakesTheIconsImageForTheScreen) {
+    system_->setTrayAvailability([] { return true; });
+    QtWindow& w = open(mainSkinForm());
+    const std::string ico = assetBytes("app.ico");
+    w.setTrayIcon(ico, "x");
+    ASSERT_NE(w.trayIcon(), nullptr);
+    const QPixmap shown = w.trayIcon()->icon().pixmap(QSize(16, 16), ratio());
+    ASSERT_EQ(shown.size(), device({16, 16}));
+    if (ratio() == 1 || ratio() == 2) {
+        // Its own image of that many pixels (the best of them), not another one scaled.
+        QImage own;
+        for (const QImage& image : imagesFromBytes(ico))
+            if (image.size() == device({16, 16}) && (own.isNull() || image.depth() > own.depth())) own = image;
+        ASSERT_FALSE(own.isNull());
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                  own.convertToFormat(QImage::Format_ARGB32));
+    }
+    w.setTrayIcon({});
 }
 
 // Which picture the assets give for a screen, whatever the scale this runs at.
