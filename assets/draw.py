@@ -39,8 +39,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Device pixels per picture pixel.  The skins are drawn in the coordinates of
 # their 1x size; at SCALE 2 the same drawing gets twice as many pixels each
 # way (main-skin@2x.jpg for screens with a device-pixel ratio of 2).  Every
-# length below is in picture pixels; grid(), cover(), blur(), value_noise()
-# and supersampled_mask() turn them into device pixels.
+# length in the skins' painting is in picture pixels; grid(), canvas(),
+# cover(), blur(), value_noise() and supersampled_mask() turn them into device
+# pixels, and dev() does for indices into a canvas.  The icons are drawn at 1.
 SCALE = 1
 
 
@@ -589,7 +590,7 @@ def paint_clock(layer_col, layer_a, px, py, cx, cy, R, hours, minutes, seconds, 
 
     if numerals and font_path:
         size = int(R * 0.22)
-        h, w = px.shape[0] // SCALE, px.shape[1] // SCALE
+        w, h = size_of(px)
         x0, y0 = px[0, 0] - 0.5 / SCALE, py[0, 0] - 0.5 / SCALE
 
         def draw_numbers(d, f):
