@@ -4,12 +4,12 @@
 // window pixels everywhere (clicks, slider positions, moves).
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 #include <cmath>
 
-#include <QSystemTrayIcon>
-
 #include "backends/qt/qt_icons.h"
+#include "backends/qt/qt_list_view.h"
 #include "backends/qt/qt_super_bar.h"
 #include "backends/qt/qt_trans_label.h"
 #include "qt_test_support.h"
@@ -125,6 +125,42 @@ TEST_F(HiDpiTest, SliderTrackShowsTheSkinBeneathItAndClicksLandInWindowPixels) {
     EXPECT_EQ(bar.position(), 0);
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(229, 11));
     EXPECT_EQ(presses, std::vector<std::string>{"13,11"});
+}
+
+TEST_F(HiDpiTest, TextsAndThumbsArePaintedAtTheScreensResolution) {
+    if (ratio() == 1) GTEST_SKIP() << "needs a screen finer than the window's pixels";
+    ControlSpec status = control(ControlKind::TransLabel, "status", {16, 24, 208, 24});
+    status.font = {FontFace::Song, 14};
+    status.text = "正在播放 Song.mp3";
+    ControlSpec list = control(ControlKind::ListView, "list", {8, 112, 224, 120});
+    list.font = {FontFace::Song, 14};
+    list.textColour = 0x000000;
+    list.textBackground = list.background = 0xFFFFFF;
+    ControlSpec volume = control(ControlKind::SuperBar, "volume", {16, 8, 144, 16});
+    volume.maximum = 700;
+    volume.position = 350;
+    volume.thumb = BarThumb::Default;
+    QtWindow& w = open(mainSkinForm({status, list, volume}));
+    for (const char* row : {"第一首 one.mp3", "第二首 two.wav", "第三首 three.aac"})
+        w.control<QtListView>("list").appendRow(row);
+    QApplication::processEvents();
+
+    // The same window painted at one device pixel per window pixel and
+    // enlarged: what a cached picture of the wrong resolution would show.
+    const QImage fine = w.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage coarse(240, 400, QImage::Format_RGB32);
+    coarse.setDevicePixelRatio(1);
+    w.widget()->render(&coarse);
+    coarse = coarse.scaled(fine.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    struct Area {
+        const char* what;
+        QRect place;  // window pixels
+    };
+    for (const Area& a : {Area{"status text", {16, 24, 208, 24}}, Area{"list rows", {8, 112, 224, 60}},
+                          Area{"slider thumb", {16, 8, 144, 16}}}) {
+        const QRect r(a.place.topLeft() * ratio(), device(a.place.size()));
+        EXPECT_GT(detail(fine, r), 1.3 * detail(coarse, r)) << a.what;
+    }
 }
 
 TEST_F(HiDpiTest, MovesAndPlacesStayInWindowPixels) {
