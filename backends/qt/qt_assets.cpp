@@ -65,7 +65,7 @@ std::string QtAssets::doubleSizeName(const std::string& name) {
 
 QtAssets::Source QtAssets::source(const std::string& name) const {
     // At a ratio of 1 the larger drawing is not even looked for.
-    if (pixelRatio() > 1 && plainName(name))
+    if (pixelRatio() > 1)
         if (std::string data = bytes(doubleSizeName(name)); !data.empty()) return {std::move(data), 2};
     return {bytes(name), 1};
 }
