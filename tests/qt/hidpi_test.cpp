@@ -131,7 +131,12 @@ TEST_F(HiDpiTest, TextsAndThumbsArePaintedAtTheScreensResolution) {
     if (ratio() == 1) GTEST_SKIP() << "needs a screen finer than the window's pixels";
     ControlSpec status = control(ControlKind::TransLabel, "status", {16, 24, 208, 24});
     status.font = {FontFace::Song, 14};
-    status.text = "正在播放 Song.mp3";
+    status.text = "\xD5\xFD\xD4\xDA\xB2\xA5\xB7\xC5 Song.mp3";  // 正在播放 in GBK
+    // Wrapped lines, as the about window's credits are.
+    ControlSpec credits = control(ControlKind::TransLabel, "credits", {8, 240, 224, 100});
+    credits.font = {FontFace::Song, 14};
+    credits.wrap = true;
+    credits.text = "\xB3\xCC\xD0\xF2\xC9\xE8\xBC\xC6\r\n\xBD\xE7\xC3\xE6\xC3\xC0\xCA\xF5\r\nThanks to all";  // 程序设计, 界面美术
     ControlSpec list = control(ControlKind::ListView, "list", {8, 112, 224, 120});
     list.font = {FontFace::Song, 14};
     list.textColour = 0x000000;
@@ -140,8 +145,10 @@ TEST_F(HiDpiTest, TextsAndThumbsArePaintedAtTheScreensResolution) {
     volume.maximum = 700;
     volume.position = 350;
     volume.thumb = BarThumb::Default;
-    QtWindow& w = open(mainSkinForm({status, list, volume}));
-    for (const char* row : {"第一首 one.mp3", "第二首 two.wav", "第三首 three.aac"})
+    QtWindow& w = open(mainSkinForm({status, credits, list, volume}));
+    // 第一首, 第二首, 第三首 in GBK
+    for (const char* row : {"\xB5\xDA\xD2\xBB\xCA\xD7 one.mp3", "\xB5\xDA\xB6\xFE\xCA\xD7 two.wav",
+                            "\xB5\xDA\xC8\xFD\xCA\xD7 three.aac"})
         w.control<QtListView>("list").appendRow(row);
     QApplication::processEvents();
 
@@ -157,7 +164,7 @@ TEST_F(HiDpiTest, TextsAndThumbsArePaintedAtTheScreensResolution) {
         QRect place;  // window pixels
     };
     for (const Area& a : {Area{"status text", {16, 24, 208, 24}}, Area{"list rows", {8, 112, 224, 60}},
-                          Area{"slider thumb", {16, 8, 144, 16}}}) {
+                          Area{"wrapped lines", {8, 240, 224, 60}}, Area{"slider thumb", {16, 8, 144, 16}}}) {
         const QRect r(a.place.topLeft() * ratio(), device(a.place.size()));
         EXPECT_GT(detail(fine, r), 1.3 * detail(coarse, r)) << a.what;
     }
