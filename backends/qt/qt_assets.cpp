@@ -98,28 +98,13 @@ QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen) {
 }
 }  // namespace
 
-void QtAssets::prefetch(const std::string& name) const {
-    if (pixmaps_.count(name) || decoding_.count(name)) return;
-    Source from = source(name);
-    if (from.data.empty()) return;
-    decoding_.emplace(name, std::async(std::launch::async, [from = std::move(from), screen = pixelRatio()] {
-                          return decodeFor(from.data, from.drawnAt, screen);
-                      }));
-}
-
 const QPixmap& QtAssets::pixmap(const std::string& name) const {
     auto it = pixmaps_.find(name);
     if (it != pixmaps_.end()) return it->second;
-    QImage image;
-    if (auto pending = decoding_.find(name); pending != decoding_.end()) {
-        image = pending->second.get();
-        decoding_.erase(pending);
-    } else {
-        Source from = source(name);
-        image = decodeFor(from.data, from.drawnAt, pixelRatio());
-    }
+    const Source from = source(name);
+    QImage image = decodeFor(from.data, from.drawnAt, pixelRatio());
     // A damaged large drawing: the plain picture still shows.
-    if (image.isNull() && pixelRatio() > 1) image = decode(bytes(name));
+    if (image.isNull() && from.drawnAt != 1) image = decode(bytes(name));
     return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
 }
 

@@ -232,7 +232,6 @@ TEST(PictureForTheScreenTest, TheLargeDrawingWhereTheScreenIsFinerAndThePlainOne
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screen));
         QtAssets assets(std::vector<std::filesystem::path>{dir.path().toStdString()});
         assets.setPixelRatio(c.screen);
-        assets.prefetch(c.name);
         const QPixmap& p = assets.pixmap(c.name);
         EXPECT_EQ(p.size(), c.devicePixels);
         EXPECT_EQ(p.devicePixelRatio(), c.ratio);
