@@ -16,7 +16,7 @@ rounds="${2:-15}" scale="${3:-2}"
 source "$(dirname "$0")/bench_common.sh" "${1:-}"
 yy_require_built "$player" "$probe"
 yy_stop_xvfb
-yy_start_xvfb 1600x1200 || { echo "cannot start Xvfb" >&2; exit 1; }
+YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
 export DISPLAY="$YY_XVFB_DISPLAY"
 mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐"
 yy_normal_options | iconv -f UTF-8 -t GB18030 > "$work/config/柚柚音乐/播放列表.ylz"

@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [[ -f "$work/program.log" ]] && sed 's/^/  program: /' "$work/program.log" >&2; exit 1; }
 
-yy_start_xvfb 1600x1200 || fail "cannot start Xvfb"
+YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY"
 export LC_ALL=C.UTF-8 QT_SCALE_FACTOR=2
 mkdir -p "$work/home/Desktop"
