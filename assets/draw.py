@@ -10,6 +10,8 @@ rewrites, next to this script:
     about-skin.jpg         320 x 240  about window background (sunset)
     about-top-strip.bmp    320 x 44   rows 0-43 of the decoded about-skin.jpg
     about-bottom-strip.bmp 320 x 64   rows 176-239 of the decoded about-skin.jpg
+    *@2x.jpg, *@2x.bmp     the same four pictures drawn at twice the size,
+                           for screens with a device-pixel ratio above 1
     app.ico                pinwheel: 32x32 8-bit, 32x32 4-bit, 16x16 4-bit
     default.ico            32x32 32-bit "wait?" icon
     icons/hicolor/         the desktop's icon set of the same pinwheel:
@@ -41,6 +43,19 @@ except ImportError:  # a private interpreter without the distribution's packages
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# Device pixels per picture pixel.  The skins are drawn in the coordinates of
+# their 1x size; at SCALE 2 the same drawing gets twice as many pixels each
+# way (main-skin@2x.jpg for screens with a device-pixel ratio of 2).  Every
+# length in the skins' painting is in picture pixels; grid(), canvas(),
+# cover(), blur(), value_noise() and supersampled_mask() turn them into device
+# pixels, and dev() does for indices into a canvas.  The icons are drawn at 1.
+SCALE = 1
+
+
+def dev(v):
+    """A length or coordinate in picture pixels as a whole number of device pixels."""
+    return int(v * SCALE)
+
 
 # ---------------------------------------------------------------------------
 # Small painting toolkit.  Images are float arrays (h, w, 3) in 0..1 (sRGB).
@@ -51,9 +66,21 @@ def rgb(r, g, b):
 
 
 def grid(w, h, x0=0.0, y0=0.0):
-    """Pixel-centre coordinates of a w x h canvas whose top-left pixel is (x0, y0)."""
-    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    return xs + 0.5 + x0, ys + 0.5 + y0
+    """Pixel-centre coordinates of a w x h canvas whose top-left pixel is (x0, y0).
+
+    The canvas has w * SCALE x h * SCALE device pixels."""
+    ys, xs = np.mgrid[0:h * SCALE, 0:w * SCALE].astype(np.float64)
+    return (xs + 0.5) / SCALE + x0, (ys + 0.5) / SCALE + y0
+
+
+def canvas(w, h, channels=0):
+    """A black canvas of w x h picture pixels."""
+    return np.zeros((h * SCALE, w * SCALE, channels) if channels else (h * SCALE, w * SCALE))
+
+
+def size_of(a):
+    """(w, h) of a canvas in picture pixels."""
+    return a.shape[1] // SCALE, a.shape[0] // SCALE
 
 
 def clamp01(a):
@@ -96,7 +123,7 @@ def multiply(dst, colour, alpha):
 
 def cover(d):
     """Coverage of a pixel whose centre lies at signed distance d (negative inside)."""
-    return clamp01(0.5 - d)
+    return clamp01(0.5 - d * SCALE)
 
 
 def gauss_kernel(sigma):
@@ -109,7 +136,7 @@ def blur(a, sigma, sigma_y=None):
     """Separable gaussian blur of a 2-D or 3-D array (edges extended)."""
     sy = sigma if sigma_y is None else sigma_y
     out = np.asarray(a, dtype=np.float64)
-    for axis, s in ((1, sigma), (0, sy)):
+    for axis, s in ((1, sigma * SCALE), (0, sy * SCALE)):
         if s <= 0:
             continue
         k = gauss_kernel(s)
@@ -133,16 +160,16 @@ def value_noise(rng, w, h, cell_x, cell_y=None):
     gw = int(math.ceil(w / cell_x)) + 4
     gh = int(math.ceil(h / cell_y)) + 4
     g = rng.random((gh, gw)).astype(np.float32)
-    big = Image.fromarray(g, "F").resize((int(gw * cell_x), int(gh * cell_y)), Image.BICUBIC)
+    big = Image.fromarray(g, "F").resize((dev(gw * cell_x), dev(gh * cell_y)), Image.BICUBIC)
     a = np.asarray(big, dtype=np.float64)
-    ox, oy = int(cell_x * 1.5), int(cell_y * 1.5)
-    a = a[oy:oy + h, ox:ox + w]
+    ox, oy = dev(cell_x * 1.5), dev(cell_y * 1.5)
+    a = a[oy:oy + h * SCALE, ox:ox + w * SCALE]
     lo, hi = a.min(), a.max()
     return (a - lo) / (hi - lo + 1e-9)
 
 
 def fbm(rng, w, h, cell, octaves=4, gain=0.5, aspect=1.0):
-    total = np.zeros((h, w))
+    total = canvas(w, h)
     amp, norm = 1.0, 0.0
     for _ in range(octaves):
         total += amp * value_noise(rng, w, h, max(cell * aspect, 1.0), max(cell, 1.0))
@@ -189,10 +216,12 @@ def rounded_rect_sdf(px, py, x0, y0, x1, y1, r):
 
 
 def supersampled_mask(w, h, draw_fn, factor=4):
-    """Coverage (h, w) of shapes drawn by draw_fn(ImageDraw, scale) on a larger canvas."""
-    im = Image.new("L", (w * factor, h * factor), 0)
-    draw_fn(ImageDraw.Draw(im), factor)
-    im = im.resize((w, h), Image.BOX)
+    """Coverage of shapes drawn by draw_fn(ImageDraw, scale) on a larger canvas.
+
+    w, h in picture pixels; draw_fn multiplies picture coordinates by scale."""
+    im = Image.new("L", (w * SCALE * factor, h * SCALE * factor), 0)
+    draw_fn(ImageDraw.Draw(im), factor * SCALE)
+    im = im.resize((w * SCALE, h * SCALE), Image.BOX)
     return np.asarray(im, dtype=np.float64) / 255.0
 
 
@@ -206,7 +235,7 @@ def luminance(a):
 
 def bokeh(img, rng, count, radii, colours, alphas, x_range, y_range, blur_range):
     """Out-of-focus light discs: soft edge, slightly brighter rim."""
-    h, w = img.shape[:2]
+    w, h = size_of(img)
     px, py = grid(w, h)
     for _ in range(count):
         r = rng.uniform(*radii)
@@ -218,8 +247,8 @@ def bokeh(img, rng, count, radii, colours, alphas, x_range, y_range, blur_range)
         rim = smoothstep(-r * 0.35, 0.0, d)
         a = disc * al * (0.7 + 0.45 * rim)
         s = rng.uniform(*blur_range)
-        x0, x1 = int(max(cx - r - 4 * s - 2, 0)), int(min(cx + r + 4 * s + 2, w))
-        y0, y1 = int(max(cy - r - 4 * s - 2, 0)), int(min(cy + r + 4 * s + 2, h))
+        x0, x1 = dev(max(cx - r - 4 * s - 2, 0)), dev(min(cx + r + 4 * s + 2, w))
+        y0, y1 = dev(max(cy - r - 4 * s - 2, 0)), dev(min(cy + r + 4 * s + 2, h))
         if x1 <= x0 or y1 <= y0:
             continue
         a_local = blur(a[y0:y1, x0:x1], s)
@@ -270,12 +299,12 @@ def heart_polar(px, py, cx, cy, width, tilt):
 
 def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir):
     """Paints a heart-shaped lemon half, cut face up, with its shadow onto img."""
-    h, w = img.shape[:2]
+    w, h = size_of(img)
     px, py = grid(w, h)
 
     # The rind's side: the cut face swept down by the slice's depth.
-    side = np.zeros((h, w))
-    side_shade = np.zeros((h, w))
+    side = canvas(w, h)
+    side_shade = canvas(w, h)
     for i in range(depth * 2 + 1):
         off = i * 0.5
         inside, _, _, _ = heart_polar(px, py - off, cx, cy, width, tilt)
@@ -286,10 +315,10 @@ def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir)
 
     # Soft contact shadow first.
     shadow = blur(side, 7.0)
-    shadow = np.roll(np.roll(shadow, 7, axis=0), 4, axis=1)
+    shadow = np.roll(np.roll(shadow, dev(7), axis=0), dev(4), axis=1)
     multiply(img, rgb(214, 130, 140), shadow * 0.55)
     shadow2 = blur(side, 2.0)
-    shadow2 = np.roll(shadow2, 2, axis=0)
+    shadow2 = np.roll(shadow2, dev(2), axis=0)
     multiply(img, rgb(170, 110, 90), shadow2 * 0.35)
 
     inside, phi, r, edge = heart_polar(px, py, cx, cy, width, tilt)
@@ -331,7 +360,7 @@ def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir)
     frel = clamp01(r / flesh_edge)
 
     # juice cells: small radial streaks, light on one side and darker on the other
-    cells = np.zeros((h, w))
+    cells = canvas(w, h)
     c_t, s_t = math.cos(math.radians(tilt)), math.sin(math.radians(tilt))
     for _ in range(int(width * 4.5)):
         ga = rng.uniform(0, 2 * np.pi)
@@ -341,8 +370,8 @@ def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir)
         gx = cx + u * c_t + v * s_t
         gy = cy - (-u * s_t + v * c_t)
         ln, wd = rng.uniform(2.5, 5.5) * (0.5 + gr), rng.uniform(0.7, 1.2)
-        x0, x1 = int(max(gx - 8, 0)), int(min(gx + 9, w))
-        y0, y1 = int(max(gy - 8, 0)), int(min(gy + 9, h))
+        x0, x1 = dev(int(max(gx - 8, 0))), dev(int(min(gx + 9, w)))
+        y0, y1 = dev(int(max(gy - 8, 0))), dev(int(min(gy + 9, h)))
         if x1 <= x0 or y1 <= y0:
             continue
         lx, ly = px[y0:y1, x0:x1] - gx, py[y0:y1, x0:x1] - gy
@@ -382,7 +411,7 @@ def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir)
     over(img, col, face)
 
     # Wet glints: a few small highlights over the flesh.
-    glints = np.zeros((h, w))
+    glints = canvas(w, h)
     for _ in range(14):
         ga = rng.uniform(0, 2 * np.pi)
         gr = rng.uniform(0.2, 0.75)
@@ -402,7 +431,7 @@ def paint_lemon_heart(img, rng, cx, cy, width, tilt, depth, segments, light_dir)
 def paint_lemons(rng):
     w, h = 240, 400
     px, py = grid(w, h)
-    img = np.zeros((h, w, 3))
+    img = canvas(w, h, 3)
     # Pink at the top-left to cream at the bottom-right.
     t = clamp01((px * 0.45 + py * 0.9) / (w * 0.45 + h * 0.9))
     base = mix(rgb(246, 196, 210),
@@ -568,11 +597,11 @@ def paint_clock(layer_col, layer_a, px, py, cx, cy, R, hours, minutes, seconds, 
 
     if numerals and font_path:
         size = int(R * 0.22)
-        font = ImageFont.truetype(font_path, size * 4)
-        h, w = px.shape
-        x0, y0 = px[0, 0] - 0.5, py[0, 0] - 0.5
+        w, h = size_of(px)
+        x0, y0 = px[0, 0] - 0.5 / SCALE, py[0, 0] - 0.5 / SCALE
 
         def draw_numbers(d, f):
+            font = ImageFont.truetype(font_path, size * f)
             for n in (12, 3, 6, 9):
                 a = (n % 12) * 2 * np.pi / 12 - np.pi / 2
                 nx = cx + math.cos(a) * bezel_in * 0.62 - x0
@@ -599,7 +628,7 @@ def paint_clock(layer_col, layer_a, px, py, cx, cy, R, hours, minutes, seconds, 
     mh = hand(ma, bezel_in * 0.74, bezel_in * 0.12, R * 0.035, R * 0.016)
     # hand shadows
     shadow = blur(cover(np.minimum(hh, mh)), max(R * 0.02, 0.7))
-    shadow = np.roll(np.roll(shadow, max(1, int(R * 0.02)), axis=0), max(1, int(R * 0.02)), axis=1)
+    shadow = np.roll(np.roll(shadow, dev(max(1, int(R * 0.02))), axis=0), dev(max(1, int(R * 0.02))), axis=1)
     multiply(layer_col, rgb(120, 140, 180), shadow * face * 0.6)
     over(layer_col, ink, cover(np.minimum(hh, mh)) * face)
     c, s = math.cos(sa), math.sin(sa)
@@ -611,14 +640,14 @@ def paint_clock(layer_col, layer_a, px, py, cx, cy, R, hours, minutes, seconds, 
 
     # Glass: a soft crescent glare at the top-left.
     glare_d = np.hypot(px - (cx - R * 0.22), py - (cy - R * 0.26)) - R * 0.62
-    glare = cover(glare_d / max(R * 0.08, 1.0)) * smoothstep(R * 0.9, R * 0.3, np.hypot(px - cx + R * 0.5, py - cy + R * 0.6))
+    glare = clamp01(0.5 - glare_d / max(R * 0.08, 1.0)) * smoothstep(R * 0.9, R * 0.3, np.hypot(px - cx + R * 0.5, py - cy + R * 0.6))
     screen(layer_col, rgb(255, 255, 255), glare * face * 0.35)
 
 
 def paint_clocks(rng, font_path):
     w, h = 240, 320
     px, py = grid(w, h)
-    img = np.zeros((h, w, 3))
+    img = canvas(w, h, 3)
     t = clamp01(py / h)
     img[:] = mix(rgb(118, 160, 214),
                  rgb(34, 66, 128), t * 0.9 + 0.1 * (px / w))
@@ -638,11 +667,11 @@ def paint_clocks(rng, font_path):
     ]
     for cx, cy, R, sigma, tone, hh, mm, ss, numerals in clocks:
         col = np.zeros_like(img)
-        alpha = np.zeros((h, w))
+        alpha = canvas(w, h)
         paint_clock(col, alpha, px, py, cx, cy, R, hh, mm, ss, tone, numerals, font_path)
         # drop shadow
         sh = blur(alpha, R * 0.12 + sigma)
-        sh = np.roll(np.roll(sh, int(R * 0.08), axis=0), int(R * 0.05), axis=1)
+        sh = np.roll(np.roll(sh, dev(int(R * 0.08)), axis=0), dev(int(R * 0.05)), axis=1)
         multiply(img, rgb(20, 40, 90), sh * 0.45)
         # soft focus: blur premultiplied colour and coverage together
         if sigma > 0:
@@ -661,7 +690,7 @@ def paint_clocks(rng, font_path):
 
 def paint_panel_wash(img):
     """Calms the part the fold-out panel shows (the first 104 rows) for black text."""
-    h, w = img.shape[:2]
+    w, h = size_of(img)
     px, py = grid(w, h)
     wash = 0.6 * smoothstep(150.0, 100.0, py)
     over(img, rgb(226, 238, 252), wash)
@@ -704,10 +733,10 @@ SUN = (296.0, 158.0)
 
 
 def paint_sky(rng, px, py):
-    h, w = px.shape
+    w, h = size_of(px)
     stops = [(0, rgb(26, 8, 54)), (50, rgb(58, 16, 90)), (100, rgb(100, 26, 118)),
              (135, rgb(148, 40, 132)), (HORIZON - 10, rgb(190, 62, 136)), (HORIZON, rgb(232, 104, 132))]
-    sky = np.zeros((h, w, 3))
+    sky = canvas(w, h, 3)
     ys = py[:, 0]
     for ch in range(3):
         col = np.interp(ys, [s[0] for s in stops], [s[1][ch] for s in stops])
@@ -736,7 +765,7 @@ def paint_sky(rng, px, py):
                     rgb(255, 150, 170), lit)
     over(sky, cloud_col, clouds * 0.6)
     # their lit undersides
-    under = clamp01(clouds - np.roll(clouds, 2, axis=0)) * lit
+    under = clamp01(clouds - np.roll(clouds, dev(2), axis=0)) * lit
     screen(sky, rgb(255, 170, 190), under * 0.8)
     # the first stars high up on the dark side
     for _ in range(16):
@@ -750,12 +779,12 @@ def paint_sky(rng, px, py):
 
 
 def paint_water(rng, sky, px, py):
-    h, w = px.shape
-    water = np.zeros((h, w, 3))
+    w, h = size_of(px)
+    water = canvas(w, h, 3)
     depth = clamp01((py - HORIZON) / (h - HORIZON))
     # mirrored sky, darker and more magenta
-    mirror_y = np.clip((2 * HORIZON - py).astype(int), 0, h - 1)
-    refl = sky[mirror_y, np.clip(px.astype(int), 0, w - 1)]
+    mirror_y = np.clip(((2 * HORIZON - py) * SCALE).astype(int), 0, h * SCALE - 1)
+    refl = sky[mirror_y, np.clip((px * SCALE).astype(int), 0, w * SCALE - 1)]
     refl = blur(refl, 3.0, 1.0)
     base = mix(rgb(168, 40, 128),
                rgb(64, 12, 66), depth ** 0.8)
@@ -907,15 +936,15 @@ def draw_about_skin(path_jpg, path_top, path_bottom):
     land = paint_shore_and_figures(rng)
     # the land's reflection: a dark, rippled smear below the bank
     refl = np.zeros_like(land)
-    for y in range(int(WATERLINE), h):
-        src = int(2 * WATERLINE - y)
-        if 0 <= src < h:
+    for y in range(dev(WATERLINE), h * SCALE):
+        src = dev(2 * WATERLINE) - y
+        if 0 <= src < h * SCALE:
             refl[y] = land[src]
     wobble = value_noise(rng, w, h, 12.0, 2.0)
     refl = blur(refl, 2.0, 0.6) * smoothstep(0.2, 0.6, wobble + 0.25) * smoothstep(h, HORIZON, py)
     multiply(img, rgb(40, 10, 50), refl * 0.6)
     # rim light on the silhouettes from the sun's side
-    rim = clamp01(land - np.roll(land, -1, axis=1)) * smoothstep(HORIZON + 5, 20, py)
+    rim = clamp01(land - np.roll(land, -dev(1), axis=1)) * smoothstep(HORIZON + 5, 20, py)
     silhouette = rgb(22, 6, 30)
     over(img, silhouette, land)
     screen(img, rgb(255, 120, 170), rim * 0.5)
@@ -923,14 +952,14 @@ def draw_about_skin(path_jpg, path_top, path_bottom):
     # a faint haze over everything keeps the colours soft
     haze = fbm(rng, w, h, 40.0, octaves=2)
     screen(img, rgb(150, 60, 160), haze * 0.06)
-    grain = np.random.default_rng(3).normal(0.0, 0.01, (h, w))[..., None]
+    grain = np.random.default_rng(3).normal(0.0, 0.01, (h * SCALE, w * SCALE))[..., None]
     img = img + grain
 
     to_image(img).save(path_jpg, "JPEG", quality=92, subsampling=0)
     # The strips are cut from the picture as it decodes, so they match it exactly.
     decoded = Image.open(path_jpg).convert("RGB")
-    decoded.crop((0, 0, 320, 44)).save(path_top, "BMP")
-    decoded.crop((0, 176, 320, 240)).save(path_bottom, "BMP")
+    decoded.crop((0, 0, dev(320), dev(44))).save(path_top, "BMP")
+    decoded.crop((0, dev(176), dev(320), dev(240))).save(path_bottom, "BMP")
 
 
 # ---------------------------------------------------------------------------
@@ -1134,6 +1163,21 @@ def draw_default_ico(path):
     write_ico(path, [(32, 32, 0, 32, bmp_payload_bgra(rgba))])
 
 
+def draw_skins(scale):
+    """The skin pictures at a scale: "name.jpg" at 1, "name@2x.jpg" at 2."""
+    global SCALE
+    suffix = "" if scale == 1 else "@%dx" % scale
+    SCALE = scale
+    try:
+        def at(name):
+            stem, ext = os.path.splitext(name)
+            return os.path.join(HERE, stem + suffix + ext)
+        draw_main_skin(at("main-skin.jpg"))
+        draw_about_skin(at("about-skin.jpg"), at("about-top-strip.bmp"), at("about-bottom-strip.bmp"))
+    finally:
+        SCALE = 1
+
+
 HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
@@ -1200,9 +1244,8 @@ def main():
     if sys.argv[1:] == ["icons"]:
         draw_icon_set(icons)
         return
-    draw_main_skin(os.path.join(HERE, "main-skin.jpg"))
-    draw_about_skin(os.path.join(HERE, "about-skin.jpg"), os.path.join(HERE, "about-top-strip.bmp"),
-                    os.path.join(HERE, "about-bottom-strip.bmp"))
+    draw_skins(1)
+    draw_skins(2)
     draw_app_ico(os.path.join(HERE, "app.ico"))
     draw_default_ico(os.path.join(HERE, "default.ico"))
     draw_icon_set(icons)

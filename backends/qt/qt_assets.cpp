@@ -2,7 +2,8 @@
 
 #include "backends/qt/jpeg_file.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -48,6 +49,27 @@ std::string QtAssets::bytes(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+qreal QtAssets::pixelRatio() const {
+    if (ratio_ <= 0) {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        ratio_ = gui ? gui->devicePixelRatio() : 1.0;
+    }
+    return ratio_;
+}
+
+std::string QtAssets::doubleSizeName(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+QtAssets::Source QtAssets::source(const std::string& name) const {
+    // At a ratio of 1 the larger drawing is not even looked for.
+    if (pixelRatio() > 1)
+        if (std::string data = bytes(doubleSizeName(name)); !data.empty()) return {std::move(data), 2};
+    return {bytes(name), 1};
+}
+
 namespace {
 // The picture in the form the screen takes without converting it again.
 QImage decode(const std::string& data) {
@@ -58,12 +80,32 @@ QImage decode(const std::string& data) {
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }
+
+// A picture drawn at `drawnAt` device pixels per window pixel, for a screen
+// with `screen` of them. Between 1 and 2 (a ratio of 1.5) the large drawing
+// is scaled down once here, so that painting is a plain copy and stays sharp.
+QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen) {
+    QImage image = decode(data);
+    if (image.isNull() || drawnAt == 1) return image;
+    if (screen > 1 && screen < drawnAt) {
+        const QSize size(std::max(1, qRound(image.width() / drawnAt * screen)),
+                         std::max(1, qRound(image.height() / drawnAt * screen)));
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        drawnAt = screen;
+    }
+    image.setDevicePixelRatio(drawnAt);
+    return image;
+}
 }  // namespace
 
 const QPixmap& QtAssets::pixmap(const std::string& name) const {
     auto it = pixmaps_.find(name);
     if (it != pixmaps_.end()) return it->second;
-    return pixmaps_.emplace(name, QPixmap::fromImage(decode(bytes(name)))).first->second;
+    const Source from = source(name);
+    QImage image = decodeFor(from.data, from.drawnAt, pixelRatio());
+    // A damaged large drawing: the plain picture still shows.
+    if (image.isNull() && from.drawnAt != 1) image = decode(bytes(name));
+    return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
 }
 
 }  // namespace yy::qt

@@ -97,9 +97,11 @@ private:
         if (spec.trackFromSkin && !skin.isNull()) {
             // The piece of the skin under the bar, from the bar's own corner;
             // the same piece on both sides of the thumb.
-            const QPoint offset(bar_.left() % skin.width(), bar_.top() % skin.height());
-            p.drawTiledPixmap(rect(), skin, QPoint(offset.x() < 0 ? offset.x() + skin.width() : offset.x(),
-                                                   offset.y() < 0 ? offset.y() + skin.height() : offset.y()));
+            // In window pixels: a picture for a fine screen has more of its own.
+            const QSize size = skin.deviceIndependentSize().toSize();
+            const QPoint offset(bar_.left() % size.width(), bar_.top() % size.height());
+            p.drawTiledPixmap(rect(), skin, QPoint(offset.x() < 0 ? offset.x() + size.width() : offset.x(),
+                                                   offset.y() < 0 ? offset.y() + size.height() : offset.y()));
         } else if (!spec.trackFromSkin) {
             // A plain groove along the middle.
             const int y = height() / 2 - 2;

@@ -280,7 +280,10 @@ void QtWindow::applyTrayIcon(const std::string& iconBytes, const Text& tooltip) 
                              if (int code = trayCode(reason)) fireTray(code);
                          });
     }
-    QImage image = imageOfSize(imagesFromBytes(iconBytes), 16);
+    // 16 window pixels; on a fine screen from the icon's larger image.
+    const qreal ratio = form_->devicePixelRatioF();
+    QImage image = imageOfSize(imagesFromBytes(iconBytes), qRound(16 * ratio));
+    image.setDevicePixelRatio(ratio);
     tray_->setIcon(image.isNull() ? system_.defaultIcon() : QIcon(QPixmap::fromImage(image)));
     tray_->setToolTip(toQString(tooltip));
     tray_->show();

@@ -1,7 +1,8 @@
 // Checks the pictures and icons in assets/: their sizes and formats, that the
 // regions the controls draw on stay readable, that the glyphs sit where the
 // click areas are, that the about strips are exact cuts of the decoded
-// background, and that both icon files hold the images the program expects.
+// background, that the twice-as-large drawings for fine screens are the same
+// pictures, and that both icon files hold the images the program expects.
 
 #include <QByteArray>
 #include <QColor>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -183,7 +185,9 @@ TEST(AboutSkin, IsA320x240JpegWithADarkCreditsBand) {
 
 struct Strip {
     const char* file;
-    int firstRow, rows;
+    int firstRow, rows;  // in pixels of the 1x background
+    int scale = 1;
+    const char* background = "about-skin.jpg";
 };
 
 void PrintTo(const Strip& s, std::ostream* os) { *os << s.file; }
@@ -201,22 +205,93 @@ TEST_P(AboutStrip, Is24BitBmpEqualToTheDecodedBackgroundRows) {
 
     Decoded strip = decode(s.file);
     EXPECT_EQ(strip.format, "bmp");
-    ASSERT_EQ(strip.image.size(), QSize(320, s.rows));
-    QImage skin = decode("about-skin.jpg").image;
-    ASSERT_EQ(skin.size(), QSize(320, 240));
+    const int k = s.scale;
+    ASSERT_EQ(strip.image.size(), QSize(320 * k, s.rows * k));
+    QImage skin = decode(s.background).image;
+    ASSERT_EQ(skin.size(), QSize(320 * k, 240 * k));
     int mismatches = 0;
-    for (int y = 0; y < s.rows; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (strip.image.pixel(x, y) != skin.pixel(x, s.firstRow + y)) ++mismatches;
+    for (int y = 0; y < s.rows * k; ++y)
+        for (int x = 0; x < 320 * k; ++x)
+            if (strip.image.pixel(x, y) != skin.pixel(x, s.firstRow * k + y)) ++mismatches;
     EXPECT_EQ(mismatches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, AboutStrip,
                          testing::Values(Strip{"about-top-strip.bmp", 0, 44},
-                                         Strip{"about-bottom-strip.bmp", 176, 64}),
+                                         Strip{"about-bottom-strip.bmp", 176, 64},
+                                         Strip{"about-top-strip@2x.bmp", 0, 44, 2, "about-skin@2x.jpg"},
+                                         Strip{"about-bottom-strip@2x.bmp", 176, 64, 2, "about-skin@2x.jpg"}),
                          [](const testing::TestParamInfo<Strip>& i) {
-                             return std::string(i.param.firstRow == 0 ? "Top" : "Bottom");
+                             return std::string(i.param.firstRow == 0 ? "Top" : "Bottom") +
+                                    (i.param.scale == 1 ? "" : "Double");
                          });
+
+// ------------------------------------------------- pictures for fine screens
+
+// Each picture of the skins is also drawn at twice the size: the same
+// drawing, with the detail a screen of twice the density shows.
+struct Pair {
+    const char* plain;
+    const char* doubled;
+};
+
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.doubled; }
+
+class DoubleSize : public testing::TestWithParam<Pair> {};
+
+// Each 2 x 2 block of `img` as one pixel, averaged.
+QImage halved(const QImage& img) {
+    QImage out(img.width() / 2, img.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const QRgb c = img.pixel(2 * x + dx, 2 * y + dy);
+                    r += qRed(c), g += qGreen(c), b += qBlue(c);
+                }
+            out.setPixel(x, y, qRgb((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
+        }
+    return out;
+}
+
+// Mean step between horizontal neighbours.
+double detail(const QImage& img) {
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x + 1 < img.width(); ++x) sum += std::abs(luma(img.pixel(x, y)) - luma(img.pixel(x + 1, y)));
+    return sum / double(img.height() * (img.width() - 1));
+}
+
+TEST_P(DoubleSize, IsTheSameDrawingAtTwiceTheSizeWithItsOwnDetail) {
+    const Pair p = GetParam();
+    Decoded plain = decode(p.plain), doubled = decode(p.doubled);
+    ASSERT_FALSE(plain.image.isNull());
+    ASSERT_FALSE(doubled.image.isNull()) << "missing";
+    EXPECT_EQ(doubled.format, plain.format);
+    ASSERT_EQ(doubled.image.size(), plain.image.size() * 2);
+
+    // Seen from twice as far it is the plain picture: every region alike.
+    const QImage small = halved(doubled.image);
+    std::vector<double> diffs;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            diffs.push_back(std::abs(luma(small.pixel(x, y)) - luma(plain.image.pixel(x, y))));
+    std::sort(diffs.begin(), diffs.end());
+    EXPECT_LE(mean(diffs), 0.02);
+    EXPECT_LE(percentile(diffs, 0.99), 0.08);
+
+    // Not the plain picture enlarged: its edges are twice as steep.
+    const QImage enlarged = plain.image.scaled(doubled.image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(detail(doubled.image), 1.3 * detail(enlarged));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DoubleSize,
+                         testing::Values(Pair{"main-skin.jpg", "main-skin@2x.jpg"},
+                                         Pair{"about-skin.jpg", "about-skin@2x.jpg"},
+                                         Pair{"about-top-strip.bmp", "about-top-strip@2x.bmp"},
+                                         Pair{"about-bottom-strip.bmp", "about-bottom-strip@2x.bmp"}),
+                         [](const testing::TestParamInfo<Pair>& i) { return std::to_string(i.index); });
 
 // ------------------------------------------------------------------- icons
 

@@ -26,11 +26,15 @@ expect program \
   "$bindir/youyou-music" \
   "$libdir/youyou-music/youyou-music-audio.so" \
   "$datadir/youyou-music/about-bottom-strip.bmp" \
+  "$datadir/youyou-music/about-bottom-strip@2x.bmp" \
   "$datadir/youyou-music/about-skin.jpg" \
+  "$datadir/youyou-music/about-skin@2x.jpg" \
   "$datadir/youyou-music/about-top-strip.bmp" \
+  "$datadir/youyou-music/about-top-strip@2x.bmp" \
   "$datadir/youyou-music/app.ico" \
   "$datadir/youyou-music/default.ico" \
-  "$datadir/youyou-music/main-skin.jpg"
+  "$datadir/youyou-music/main-skin.jpg" \
+  "$datadir/youyou-music/main-skin@2x.jpg"
 icons=()
 for size in 16 22 24 32 48 64 128 256; do icons+=("$datadir/icons/hicolor/${size}x$size/apps/youyou-music.png"); done
 expect desktop \
