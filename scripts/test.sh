@@ -7,3 +7,6 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)"
+
+# The Windows program, cross-built and tested under Wine.
+bash scripts/test-win32.sh

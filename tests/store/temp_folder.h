@@ -1,11 +1,10 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards, and
 // whole-file helpers for looking at the bytes the settings file wrote.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace yy::testing {
@@ -13,8 +12,13 @@ namespace yy::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "yy-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        std::random_device random;
+        std::error_code error;
+        auto base = std::filesystem::temp_directory_path(error);
+        for (int tries = 0; tries < 100 && path_.empty() && !error; ++tries) {
+            auto candidate = base / ("yy-store-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+        }
     }
     ~TempFolder() {
         std::error_code ignored;
