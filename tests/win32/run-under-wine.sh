@@ -25,6 +25,8 @@ export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+# Sound goes to the null device below: tests may open and set its mixer.
+export YY_NULL_AUDIO=1
 [[ -f "$HOME/.asoundrc" ]] || printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
 
 if ! command -v wine >/dev/null; then
