@@ -2,9 +2,9 @@
 
 #include "about/credits.h"
 #include "about/links.h"
-#include "app/app.h"
-#include "app/event_map.h"
-#include "app/form_builders.h"
+#include "context/about_window.h"
+#include "context/app.h"
+#include "platform/form_builders.h"
 
 namespace yy {
 
@@ -54,28 +54,6 @@ WindowSpec build() {
 const WindowSpec& AboutWindowForm() {
     static const WindowSpec form = build();
     return form;
-}
-
-#define YY_CONTROL(type, name) name(w.control<type>(#name))
-
-AboutWindow::AboutWindow(Window& w)
-    : window(w),
-      YY_CONTROL(TransLabel, 透明标签1), YY_CONTROL(TransLabel, 透明标签2), YY_CONTROL(TransLabel, 透明标签3),
-      YY_CONTROL(TransLabel, 透明标签4), YY_CONTROL(TransLabel, 透明标签5), YY_CONTROL(TransLabel, 透明标签6),
-      YY_CONTROL(TransLabel, 透明标签7), YY_CONTROL(Label, 标签1), YY_CONTROL(Label, 标签2),
-      YY_CONTROL(Timer, 时钟8) {}
-
-#undef YY_CONTROL
-
-void OpenAboutWindow(App& app) {
-    if (app.about) {
-        app.about->window.activate();
-        return;
-    }
-    Window* window = app.platform.windows.createWindow(AboutWindowForm(), &app.ui().window);
-    app.about = std::make_unique<AboutWindow>(*window);
-    WireAboutWindow(app);
-    window->open();
 }
 
 void OnAboutWindowCreated(App& app) {

@@ -1,12 +1,15 @@
 #include "app/event_map.h"
 
 #include "about/about_window.h"
-#include "app/app.h"
 #include "app/frame.h"
+#include "app/main_window_tick.h"
 #include "app/startup.h"
-#include "store/playlist.h"
+#include "context/about_window.h"
+#include "context/app.h"
 #include "playback/status_line.h"
 #include "playback/transport.h"
+#include "playback/volume.h"
+#include "playlist/playlist.h"
 #include "sleep/shutdown.h"
 #include "window/appearance.h"
 
@@ -56,7 +59,7 @@ void WireMainWindow(App& app) {
     ui.透明标签5.onLeftDown = run(app, PlayOrPause);
     ui.透明标签3.onLeftDown = run(app, Play);
     ui.透明标签14.onLeftDown = run(app, SwitchPlayMode);
-    ui.时钟2.onTick = run(app, PlaybackTick);
+    ui.时钟2.onTick = run(app, MainWindowTick);
 
     // Status line hints.
     ui.超级列表框1.onMouseMove = run(app, ShowPlaylistHint);

@@ -1,13 +1,12 @@
 #include "app/frame.h"
 
-#include "app/app.h"
+#include "about/about_window.h"
+#include "app/event_map.h"
+#include "context/about_window.h"
+#include "context/app.h"
+#include "store/settings_schema.h"
 
 namespace yy {
-
-namespace {
-constexpr int kFoldedHeight = 400;
-constexpr int kOpenHeight = 504;
-}  // namespace
 
 void HideToTray(App& app) {
     Window& w = app.ui().window;
@@ -32,7 +31,18 @@ void OnMainWindowWillBeDestroyed(App& app) {
 
 void TogglePanel(App& app) {
     Window& w = app.ui().window;
-    w.setHeight(w.height() == kFoldedHeight ? kOpenHeight : kFoldedHeight);
+    w.setHeight(w.height() == schema::kFoldedHeight ? schema::kOpenHeight : schema::kFoldedHeight);
+}
+
+void OpenAboutWindow(App& app) {
+    if (app.about) {
+        app.about->window.activate();
+        return;
+    }
+    Window* window = app.platform.windows.createWindow(AboutWindowForm(), &app.ui().window);
+    app.about = std::make_unique<AboutWindow>(*window);
+    WireAboutWindow(app);
+    window->open();
 }
 
 }  // namespace yy

@@ -11,5 +11,8 @@ void OnTrayEvent(App& app, int code);        // the window's tray event
 void CloseMainWindow(App& app);              // 透明标签10
 void OnMainWindowWillBeDestroyed(App& app);  // the window's will-be-destroyed event
 void TogglePanel(App& app);                  // 透明标签13
+// Opens the about window owned by the main window, or brings the open one
+// to the front.
+void OpenAboutWindow(App& app);              // 透明标签8
 
 }  // namespace yy

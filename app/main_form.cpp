@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
-#include "app/form_builders.h"
+#include "platform/form_builders.h"
+#include "store/settings_schema.h"
 
 namespace yy {
 
@@ -18,7 +19,7 @@ WindowSpec build() {
     w.name = "MainWindow";
     w.caption = "柚柚音乐";
     w.width = 240;
-    w.height = 504;
+    w.height = schema::kOpenHeight;
     w.skin = "main-skin.jpg";
     w.taskbarButton = true;
     w.dragAnywhere = true;

@@ -1,15 +1,10 @@
 #include "app/program.h"
 
-#include "about/about_window.h"
-#include "app/app.h"
 #include "app/event_map.h"
 #include "app/main_form.h"
 #include "app/program_run.h"
 
 namespace yy {
-
-App::App(Platform& p) : platform(p), settings(p.settings.file) {}
-App::~App() = default;
 
 Program::Program(Platform& platform) : app_(platform) {}
 

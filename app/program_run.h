@@ -1,7 +1,7 @@
 #pragma once
 // The program's life in two halves, so a test can drive what lies between
 // them on the simulated platform.
-#include "app/app.h"
+#include "context/app.h"
 
 namespace yy {
 

@@ -1,28 +1,26 @@
 #include "app/startup.h"
 
-#include "app/app.h"
+#include "context/app.h"
 #include "mixer/mixer_api.h"
 #include "mixer/mixer_volume.h"
 #include "platform/numbers.h"
 #include "playback/play_mode.h"
-#include "store/playlist.h"
+#include "playback/volume.h"
+#include "playlist/playlist.h"
+#include "store/settings_schema.h"
 #include "window/appearance.h"
 
 namespace yy {
-
-namespace {
-constexpr int kFoldedHeight = 400;
-}  // namespace
 
 void OnMainWindowCreated(App& app) {
     MainWindow& ui = app.ui();
     // Themed drawing of standard controls is the backend's own styling.
     app.MixerVolume->open(kWaveOutLine, ui.window.nativeHandle());
     ui.window.setIcon(app.platform.assets.bytes("app.ico"));
-    ui.window.setHeight(kFoldedHeight);
+    ui.window.setHeight(schema::kFoldedHeight);
 
     // A missing mode means the one the label shows as built.
-    const Text storedMode = app.settings.ReadSetting("配置", "播放模式");
+    const Text storedMode = app.settings.ReadSetting(schema::kOptions, schema::kPlayMode);
     app.PlayMode = storedMode.empty() ? PlayListOnce : TextToNumber(storedMode);
 
     const SettingsPlace& place = app.platform.settings;
@@ -45,6 +43,7 @@ void RestoreSettings(App& app) {
     LoadPlaylist(app);
     if (auto name = PlayModeName(app.PlayMode)) app.ui().透明标签15.setText(*name);
     RestoreAppearance(app);
+    RestoreVolume(app);
 }
 
 }  // namespace yy

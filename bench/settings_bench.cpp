@@ -2,37 +2,22 @@
 // playlist loader does, deleting its first row (every later row moves one key
 // down) and adding 1,000 files, each change as one batch.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/numbers.h"
 #include "store/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using yy::NumberToText;
 using yy::SettingsFile;
 using yy::Text;
+using yy::test::TempFolder;
+using yy::test::WriteBytes;
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "yy-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 Text PathOf(int row) { return "E:\\音乐\\华语金曲精选\\第" + NumberToText(row) + "首 示例歌手 - 示例歌名.mp3"; }
 
@@ -45,17 +30,12 @@ std::string PlaylistFile(int rows) {
     return bytes;
 }
 
-void Put(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A program start: a new settings object, then cici and every row, one read each.
 void BM_LoadPlaylist(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
-    Put(file, PlaylistFile(rows));
+    WriteBytes(file, PlaylistFile(rows));
     for (auto _ : state) {
         SettingsFile settings(file);
         int next = settings.ReadSettingNumber("配置", "cici");
@@ -71,12 +51,12 @@ BENCHMARK(BM_LoadPlaylist)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisec
 // cici is rewritten; one batch, so one atomic replacement of the file.
 void BM_DeleteFirstRow(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
     const std::string before = PlaylistFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        Put(file, before);
+        WriteBytes(file, before);
         SettingsFile settings(file);
         benchmark::DoNotOptimize(settings.ReadSettingNumber("配置", "cici"));  // loaded, as after start-up
         state.ResumeTiming();
@@ -94,12 +74,12 @@ BENCHMARK(BM_DeleteFirstRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillis
 // 1,000 files picked in the open-file dialog and added to the playlist.
 void BM_Add1000Files(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
     const std::string before = PlaylistFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        Put(file, before);
+        WriteBytes(file, before);
         SettingsFile settings(file);
         benchmark::DoNotOptimize(settings.ReadSettingNumber("配置", "cici"));
         state.ResumeTiming();
@@ -117,9 +97,9 @@ BENCHMARK(BM_Add1000Files)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealT
 // flushed and renamed, however small the change.
 void BM_SingleWrite(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    TempFolder folder;
+    TempFolder folder("yy-bench");
     fs::path file = folder.path() / "playlist.ylz";
-    Put(file, PlaylistFile(rows));
+    WriteBytes(file, PlaylistFile(rows));
     SettingsFile settings(file);
     int mode = 0;
     for (auto _ : state) settings.WriteSetting("配置", "播放模式", 1 + (mode++ % 4));

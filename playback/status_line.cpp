@@ -1,6 +1,6 @@
 #include "playback/status_line.h"
 
-#include "app/app.h"
+#include "context/app.h"
 #include "platform/numbers.h"
 #include "playback/play_mode.h"
 

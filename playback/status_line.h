@@ -1,5 +1,5 @@
 #pragma once
-// The status line 透明标签1: while the playback tick runs it rotates through
+// The status line 透明标签1: while the main window's tick runs it rotates through
 // the title and state, the length, the path, the played share and the play
 // mode's sentence; while the tick is stopped it shows hover hints.
 #include <cstdint>

@@ -1,15 +1,12 @@
 #include "playback/transport.h"
 
-#include "app/app.h"
+#include "context/app.h"
 #include "playback/play_mode.h"
-#include "playback/status_line.h"
-#include "window/edge_dock.h"
+#include "store/settings_schema.h"
 
 namespace yy {
 
 namespace {
-
-constexpr int kTickMs = 1000;
 
 void SelectRow(App& app, int row) { app.ui().超级列表框1.setSelection(row); }
 
@@ -80,7 +77,7 @@ void PlaySelectedRow(App& app) {
     player.openFile(path);
     app.CurrentFile = path;
     player.playFrom(-1);
-    ui.时钟2.setPeriod(kTickMs);
+    ui.时钟2.setPeriod(kMainTickMs);
     ui.多功能条1.setMaximum(player.lengthMs());
     app.StartPosition = player.positionMs();
 }
@@ -101,7 +98,7 @@ void PlayOrPause(App& app) {
     case PlayState::Playing: player.pause(); break;
     case PlayState::Paused:
         player.playFrom(player.positionMs());
-        app.ui().时钟2.setPeriod(kTickMs);
+        app.ui().时钟2.setPeriod(kMainTickMs);
         break;
     case PlayState::Stopped:
     case PlayState::NotOpen: break;
@@ -114,7 +111,7 @@ void Play(App& app) {
     case PlayState::Stopped:
         player.openFile(app.CurrentFile);
         player.playFrom(-1);
-        app.ui().时钟2.setPeriod(kTickMs);
+        app.ui().时钟2.setPeriod(kMainTickMs);
         break;
     case PlayState::Paused: player.playFrom(player.positionMs()); break;
     case PlayState::Playing:
@@ -138,19 +135,15 @@ void SwitchPlayMode(App& app) {
         if (label.text() != step.shown) continue;
         app.PlayMode = step.next;
         label.setText(*PlayModeName(step.next));
-        app.settings.WriteSetting("配置", "播放模式", app.PlayMode);
+        app.settings.WriteSetting(schema::kOptions, schema::kPlayMode, app.PlayMode);
         return;
     }
 }
 
-void OnMainWindowMoved(App& app) { app.ui().时钟2.setPeriod(kTickMs); }
-
-void PlaybackTick(App& app) {
+void PlaybackStep(App& app) {
     MainWindow& ui = app.ui();
     ui.多功能条1.setPosition(ui.媒体播放1.positionMs());
-    EdgeDockStep(app);
     ApplyPlayMode(app);
-    StatusLineStep(app);
 }
 
 }  // namespace yy

@@ -1,7 +1,7 @@
 #pragma once
 // Playing the playlist: the transport click areas, the mode switch, and the
-// once-a-second playback tick (时钟2) that moves the progress bar, docks the
-// window, applies the play mode when a file ends and rotates the status line.
+// playback's step of the main window's tick (时钟2): the progress bar
+// follows the player and the play mode decides what follows a finished file.
 namespace yy {
 
 struct App;
@@ -14,7 +14,6 @@ void PlayNextRow(App& app);      // 透明标签6
 void PlayOrPause(App& app);      // 透明标签5
 void Play(App& app);             // 透明标签3
 void SwitchPlayMode(App& app);   // 透明标签14
-void OnMainWindowMoved(App& app);
-void PlaybackTick(App& app);
+void PlaybackStep(App& app);
 
 }  // namespace yy

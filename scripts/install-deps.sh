@@ -10,7 +10,10 @@ packages=(
   # desktop backend
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   libxcb1-dev  # the start-up benchmark watches the X server directly
-  fonts-noto-cjk fonts-wqy-zenhei
+  # the Song face with the forms' metrics, and the desktop's Chinese faces
+  fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei
+  # Qt's own Chinese for its standard dialogs and buttons
+  qt6-translations-l10n
   # audio: decoding and playing mp3, wav, wma and aac
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
@@ -19,6 +22,7 @@ packages=(
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input
   xvfb xauth xdotool x11-utils imagemagick
+  openbox  # a real window manager for the desktop tests
   # test media and sound checks
   ffmpeg sox
   # the login manager bus used for switching off, faked in tests

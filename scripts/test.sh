@@ -8,5 +8,11 @@ cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)"
 
+# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (a Debug build of its own; the stored fuzz inputs are replayed there too).
+cmake --preset asan
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan -j"$(nproc)"
+
 # The Windows program, cross-built and tested under Wine.
 bash scripts/test-win32.sh

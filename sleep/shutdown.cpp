@@ -1,6 +1,6 @@
 #include "sleep/shutdown.h"
 
-#include "app/app.h"
+#include "context/app.h"
 #include "platform/numbers.h"
 
 namespace yy {

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "mixer/mixer_volume.h"
+#include "context/app.h"
 #include "platform/numbers.h"
+#include "store/settings_schema.h"
 
 namespace yy {
 
+using namespace schema;
+
 namespace {
 
-constexpr const char* kOptions = "配置";
 constexpr std::int32_t kRandomColourMax = 1677215;
 constexpr int kFirstRunOpacity = 240;
 
@@ -51,11 +52,11 @@ void OnSwatchDoubleClick(App& app, const Label& swatch) {
     switch (it->role) {
     case SwatchRole::Background:
         SetListBackground(list, colour);
-        app.settings.WriteSetting(kOptions, "背景颜色", it->stored);
+        app.settings.WriteSetting(kOptions, kBackground, it->stored);
         break;
     case SwatchRole::Text:
         list.setTextColour(colour);
-        app.settings.WriteSetting(kOptions, "文本颜色", it->stored);
+        app.settings.WriteSetting(kOptions, kTextColour, it->stored);
         break;
     case SwatchRole::Random: RandomRecolour(app); break;
     }
@@ -70,47 +71,38 @@ void RandomRecolour(App& app) {
     SetListBackground(ui.超级列表框1, r1);
     const Colour r3 = Colour(random.draw(kRandomColourMax));
     ui.透明标签1.setColour(r3);
-    app.settings.WriteSetting(kOptions, "文本颜色", FormatG13(double(ui.超级列表框1.textColour())));
-    app.settings.WriteSetting(kOptions, "背景颜色", FormatG13(double(ui.超级列表框1.background())));
-    app.settings.WriteSetting(kOptions, "标签颜色", FormatG13(double(ui.透明标签1.colour())));
+    app.settings.WriteSetting(kOptions, kTextColour, FormatG13(double(ui.超级列表框1.textColour())));
+    app.settings.WriteSetting(kOptions, kBackground, FormatG13(double(ui.超级列表框1.background())));
+    app.settings.WriteSetting(kOptions, kLabelColour, FormatG13(double(ui.透明标签1.colour())));
 }
 
 void OnTransparencyChanged(App& app) {
     MainWindow& ui = app.ui();
-    app.settings.WriteSetting(kOptions, "透明度", ui.多功能条2.position());
+    app.settings.WriteSetting(kOptions, kOpacity, ui.多功能条2.position());
     ui.window.setOpacity(ui.多功能条2.position());
-}
-
-void OnVolumeChanged(App& app) {
-    const int volume = app.ui().滑块条1.position() * 100;
-    app.MixerVolume->setVolume(volume, volume);
-    app.settings.WriteSetting(kOptions, "音量", app.ui().滑块条1.position());
 }
 
 void RestoreAppearance(App& app) {
     MainWindow& ui = app.ui();
     SettingsFile& s = app.settings;
-    const std::int32_t opacity = s.ReadSettingNumber(kOptions, "透明度");
+    const std::int32_t opacity = s.ReadSettingNumber(kOptions, kOpacity);
     ui.window.setOpacity(opacity);
     ui.多功能条2.setPosition(opacity);
-    const Colour background = Colour(s.ReadSettingNumber(kOptions, "背景颜色"));
+    const Colour background = Colour(s.ReadSettingNumber(kOptions, kBackground));
     ui.超级列表框1.setBackground(background);
     ui.超级列表框1.setTextBackground(background);
-    ui.超级列表框1.setTextColour(Colour(s.ReadSettingNumber(kOptions, "文本颜色")));
-    ui.透明标签1.setColour(Colour(s.ReadSettingNumber(kOptions, "标签颜色")));
-    // A start without a stored volume (the slider was never moved) leaves
-    // the slider where it is and the system volume as the user set it.
-    if (const Text volume = s.ReadSetting(kOptions, "音量"); !volume.empty()) ui.滑块条1.setPosition(TextToNumber(volume));
+    ui.超级列表框1.setTextColour(Colour(s.ReadSettingNumber(kOptions, kTextColour)));
+    ui.透明标签1.setColour(Colour(s.ReadSettingNumber(kOptions, kLabelColour)));
 }
 
 void StoreFirstRunAppearance(App& app) {
     MainWindow& ui = app.ui();
     SettingsFile& s = app.settings;
     ui.多功能条2.setPosition(kFirstRunOpacity);
-    s.WriteSetting(kOptions, "背景颜色", FormatG13(double(ui.超级列表框1.background())));
-    s.WriteSetting(kOptions, "文本颜色", FormatG13(double(ui.超级列表框1.textColour())));
-    s.WriteSetting(kOptions, "透明度", ui.多功能条2.position());
-    s.WriteSetting(kOptions, "标签颜色", ui.透明标签1.colour());
+    s.WriteSetting(kOptions, kBackground, FormatG13(double(ui.超级列表框1.background())));
+    s.WriteSetting(kOptions, kTextColour, FormatG13(double(ui.超级列表框1.textColour())));
+    s.WriteSetting(kOptions, kOpacity, ui.多功能条2.position());
+    s.WriteSetting(kOptions, kLabelColour, ui.透明标签1.colour());
     ui.window.setOpacity(kFirstRunOpacity);
 }
 

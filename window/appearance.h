@@ -1,7 +1,7 @@
 #pragma once
-// Colours, transparency and the volume slider. The swatches recolour the
-// playlist and the status line, 多功能条2 sets the main window's opacity and
-// 滑块条1 the wave-out volume; every change is stored at once.
+// Colours and transparency. The swatches recolour the playlist and the
+// status line, 多功能条2 sets the main window's opacity; every change is
+// stored at once.
 namespace yy {
 
 struct App;
@@ -11,7 +11,6 @@ class Label;
 void OnSwatchDoubleClick(App& app, const Label& swatch);
 void RandomRecolour(App& app);        // 标签4
 void OnTransparencyChanged(App& app); // 多功能条2
-void OnVolumeChanged(App& app);       // 滑块条1
 
 // Start-up: the stored look (a normal start) or the built-in one (first run).
 void RestoreAppearance(App& app);

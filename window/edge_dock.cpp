@@ -1,6 +1,6 @@
 #include "window/edge_dock.h"
 
-#include "app/app.h"
+#include "context/app.h"
 
 namespace yy {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Docking at the left, right and top screen edges, decided afresh at every
-// playback tick from the window's frame and the pointer:
+// tick of the main window (时钟2) from the window's frame and the pointer:
 //   pointer outside the window: a window touching or crossing an edge jumps
 //     almost out of sight, leaving a 2-pixel strip (left, then right, then
 //     top; the first that applies);

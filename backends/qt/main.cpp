@@ -3,24 +3,10 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "backends/qt/logind_power.h"
 #include "backends/qt/qt_audio_module.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
-#ifdef YY_HAVE_LOGIND_POWER
-#include "backends/qt/logind_power.h"
-#endif
-
-namespace {
-
-#ifndef YY_HAVE_LOGIND_POWER
-// A build without the login manager's power-off: the request cannot be made.
-class NoPower final : public yy::Power {
-public:
-    bool switchOff() override { return false; }
-};
-#endif
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The start-up steps open the system mixer; its configuration loads
@@ -36,11 +22,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
     yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
     yy::AlsaMixerApi mixer(services.events);
-#ifdef YY_HAVE_LOGIND_POWER
     yy::LogindPower power;
-#else
-    NoPower power;
-#endif
     yy::Platform platform{services.windows, services.dialogs, services.shell, services.screen,
                           services.clock,   power,            services.random, services.files,
                           services.events,  services.assets,  mixer,           services.settings};

@@ -7,6 +7,11 @@
 
 namespace yy::qt {
 
+// Qt's own texts (standard buttons, the file dialog, an edit's context
+// menu) in Chinese, as the rest of the program speaks. Loaded once, when
+// the first of them is about to show, so start-up does not pay for it.
+void useChineseStandardTexts();
+
 class QtDialogs final : public Dialogs {
 public:
     bool askYesNo(const Text& text, const Text& caption) override;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "backends/qt/qt_dialogs.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -87,9 +88,12 @@ public:
 
     QLineEdit* edit() {
         if (!edit_) {
+            useChineseStandardTexts();  // for the edit's context menu
             edit_ = new EditWidget(box_, this);
             edit_->setGeometry(rect());
             edit_->show();
+            // Tab goes on from the edit as it would from the box.
+            QWidget::setTabOrder(this, edit_);
             setFocusProxy(edit_);
             update();
         }
@@ -121,10 +125,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override { edit()->setFocus(event->reason()); }
     void mousePressEvent(QMouseEvent* event) override { forward(event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { forward(event); }
-    void inputMethodEvent(QInputMethodEvent* event) override { QCoreApplication::sendEvent(edit(), event); }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
-            event->ignore();  // Esc belongs to the window
+    // Keys and input-method text reach the line edit directly: taking the
+    // focus makes it, and it is the host's focus proxy from then on. What
+    // it leaves unhandled comes up here on its way to the window (Esc
+    // closes it) and must go on there, never back down.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (edit_) {
+            event->ignore();
             return;
         }
         QCoreApplication::sendEvent(edit(), event);

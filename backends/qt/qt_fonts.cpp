@@ -1,6 +1,7 @@
 #include "backends/qt/qt_fonts.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
@@ -10,8 +11,11 @@ namespace yy::qt {
 
 QFont fontFor(const Font& font) {
     QFont f;
+    // AR PL UMing has the Song face's metrics: Chinese characters a full
+    // em wide, Latin letters, digits and spaces half of it, so the forms'
+    // texts (and the credits' hand-centred lines) fall as they were laid out.
     if (font.face == FontFace::Song)
-        f.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+        f.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
                        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
     else
         f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
@@ -27,6 +31,17 @@ int baselineIn(const QFont& font, int boxHeight) {
     return (boxHeight - (m.ascent() + m.descent())) / 2 + m.ascent();
 }
 
+qreal oneLineSqueeze(const QFont& font, const QString& text, int width) {
+    // A caption that needs at most this much squeezing is still easy to
+    // read; longer texts (a path on the status line) are cut at the edge.
+    constexpr qreal kNarrowest = 0.85;
+    if (text.isEmpty() || width <= 0) return 1.0;
+    const qreal inkRight = QFontMetricsF(font).tightBoundingRect(text).right();
+    if (inkRight <= width) return 1.0;
+    const qreal squeeze = width / inkRight;
+    return squeeze >= kNarrowest ? squeeze : 1.0;
+}
+
 void drawLabelText(QPainter& painter, const QRect& box, const QString& text, bool wrap) {
     if (text.isEmpty()) return;
     QString t = text;
@@ -34,7 +49,17 @@ void drawLabelText(QPainter& painter, const QRect& box, const QString& text, boo
     const QFont& font = painter.font();
     if (!wrap) {
         t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        painter.drawText(QPoint(box.left(), box.top() + baselineIn(font, box.height())), t);
+        const QPoint origin(box.left(), box.top() + baselineIn(font, box.height()));
+        const qreal squeeze = oneLineSqueeze(font, t, box.width());
+        if (squeeze == 1.0) {
+            painter.drawText(origin, t);
+            return;
+        }
+        painter.save();
+        painter.translate(origin);
+        painter.scale(squeeze, 1.0);
+        painter.drawText(QPointF(0, 0), t);
+        painter.restore();
         return;
     }
     const int advance = lineAdvance(font);

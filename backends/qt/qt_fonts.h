@@ -25,8 +25,14 @@ int lineAdvance(const QFont& font);
 // ascent and descent centred in the box.
 int baselineIn(const QFont& font, int boxHeight);
 
+// How much narrower a one-line text is drawn so that it fits `width`
+// pixels: 1 when it fits as it is or is far too long to squeeze.
+qreal oneLineSqueeze(const QFont& font, const QString& text, int width);
+
 // Text drawn left-aligned: one line centred vertically (line breaks show as
-// spaces), or word-wrapped from the top. CR LF and LF both break lines.
+// spaces; a text slightly too wide drawn a little narrower, a longer one
+// cut at the edge), or word-wrapped from the top. CR LF and LF both break
+// lines.
 void drawLabelText(QPainter& painter, const QRect& box, const QString& text, bool wrap);
 
 }  // namespace yy::qt

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "backends/qt/desktop_entry.h"
+#include "store/settings_schema.h"
 
 namespace yy::qt {
 
@@ -84,8 +85,8 @@ void QtEventLoop::unwatch(WatchId id) {
 
 SettingsPlace settingsPlaceIn(const std::filesystem::path& configHome) {
     SettingsPlace place;
-    place.folder = configHome / "柚柚音乐";
-    place.file = place.folder / "播放列表.ylz";
+    place.folder = configHome / schema::kFolder;
+    place.file = place.folder / schema::kFile;
     return place;
 }
 

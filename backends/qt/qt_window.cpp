@@ -33,7 +33,11 @@ public:
     FormWidget(QtWindow& window, QWidget* parent, Qt::WindowFlags flags)
         : QWidget(parent, flags), window_(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::StrongFocus);
+        // Neither the window's face nor its labels ever take the focus: a
+        // click on them (which Qt would hand up to the window) leaves it in
+        // the box being typed in. Keys reach the window all the same when
+        // no control has the focus.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
@@ -79,7 +83,6 @@ private:
 
 void WindowDrag::press(const QMouseEvent& event) {
     armed_ = true;
-    moving_ = false;
     pressGlobal_ = event.globalPosition().toPoint();
     startPos_ = window_.pos();
 }
@@ -89,15 +92,6 @@ void WindowDrag::move(const QMouseEvent& event) {
     if (!(event.buttons() & Qt::LeftButton)) {  // the release went elsewhere
         release();
         return;
-    }
-    if (!moving_) {
-        moving_ = true;
-        // The desktop moves the window itself where it can (it also keeps
-        // the move going when the pointer outruns the window).
-        if (QWindow* handle = window_.windowHandle(); handle && handle->startSystemMove()) {
-            release();
-            return;
-        }
     }
     window_.move(startPos_ + (event.globalPosition().toPoint() - pressGlobal_));
 }

@@ -18,21 +18,26 @@ class QtWindowSystem;
 class FormWidget;
 
 // Moving a window by a press on its background or on a Label, as a title
-// bar would: the desktop's own move where it offers one, else the window
-// follows the pointer. A press alone (or a click, or a double-click) never
-// moves anything.
+// bar would: the window follows the pointer from the first motion on, the
+// grabbed point staying under it (the press's implicit grab keeps the
+// motions coming when the pointer outruns the window). A press alone (or a
+// click, or a double-click) never moves anything.
+//
+// The desktop's own move is not used: it starts from where Qt last saw the
+// pointer on the window, so handed over at the first motion it drops that
+// motion, and handed over once the window has followed it, it throws the
+// window back by it.
 class WindowDrag {
 public:
     explicit WindowDrag(QWidget& window) : window_(window) {}
     void press(const QMouseEvent& event);
     void move(const QMouseEvent& event);
-    void release() { armed_ = moving_ = false; }
+    void release() { armed_ = false; }
     bool active() const { return armed_; }
 
 private:
     QWidget& window_;
     bool armed_ = false;
-    bool moving_ = false;
     QPoint pressGlobal_;
     QPoint startPos_;
 };

@@ -1,14 +1,12 @@
 # The Windows program's packages, made by `cpack` in the win32 build: an
 # installer (NSIS) that installs into Program Files with a Start-menu entry
 # and an uninstaller, and silently with /S; and a portable zip holding just
-# the executable.
-install(TARGETS youyou-music RUNTIME DESTINATION . COMPONENT program)
+# the executable. Read by cmake/packaging.cmake before CPack.
+#
+# CPack's NSIS script is not a Unicode one, so the installer's own names are
+# ASCII; the program inside keeps its Chinese names.
 
 set(CPACK_GENERATOR "NSIS;ZIP")
-set(CPACK_PACKAGE_NAME "youyou-music")
-set(CPACK_PACKAGE_VENDOR "桐枝工作室")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "一款多功能音乐播放软件")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "youyou-music-${PROJECT_VERSION}-win32")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "youyou-music")
 set(CPACK_PACKAGE_EXECUTABLES "youyou-music" "YouYou Music")
@@ -19,5 +17,3 @@ set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/assets/default.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/assets/default.ico")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_MONOLITHIC_INSTALL ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -89,23 +88,17 @@ TEST(AdtsLength, OtherDataIsNotAnAdtsStream) {
 }
 
 TEST(AdtsLength, ReadsAFileLargerThanOneReadChunk) {
-    namespace fs = std::filesystem;
-    std::string dir = (fs::temp_directory_path() / "yy-adts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const yy::test::TempFolder folder("yy-adts");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string dir = folder.path().string();
     const std::string path = dir + "/long.aac";
     const Bytes data = frames(3000, k44100, 333);  // about 1 MB
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
-        std::fclose(f);
-    }
+    yy::test::WriteBytes(path, std::string(data.begin(), data.end()));
     const auto length = yy::gst::scanAdtsFile(path);
     ASSERT_TRUE(length);
     EXPECT_EQ(length->frames, 3000);
     EXPECT_FALSE(yy::gst::scanAdtsFile(dir + "/missing.aac"));
     EXPECT_FALSE(yy::gst::scanAdtsFile(dir));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,30 +8,18 @@
 #include <fstream>
 #include <random>
 
+#include "tests/support/temp_folder.h"
+
 namespace yy::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SampleDir {
-public:
-    SampleDir() {
-        std::string pattern = (fs::temp_directory_path() / "yy-media-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~SampleDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-SampleDir& dir() {
-    static SampleDir d;
-    return d;
+// The samples' folder, made on first use and removed when the process ends.
+const std::string& dir() {
+    static const TempFolder folder("yy-media");
+    static const std::string path = folder.path().string();
+    return path;
 }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
@@ -55,7 +43,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string sampleDir() { return dir().path(); }
+std::string sampleDir() { return dir(); }
 
 std::string commandOutput(const std::string& command) {
     std::string out;
@@ -68,8 +56,8 @@ std::string commandOutput(const std::string& command) {
 }
 
 std::string samplePath(const std::string& name) {
-    EXPECT_FALSE(dir().path().empty()) << "no temporary folder";
-    const std::string path = dir().path() + "/" + name;
+    EXPECT_FALSE(dir().empty()) << "no temporary folder";
+    const std::string path = dir() + "/" + name;
     std::error_code error;
     if (name == "missing.mp3" || fs::exists(path, error)) return path;
 

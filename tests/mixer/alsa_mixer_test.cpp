@@ -16,13 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "mixer/alsa_mixer_api.h"
 #include "mixer/mixer_volume.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy {
 namespace {
@@ -84,12 +85,12 @@ struct ChannelView {
 
 class AlsaMixerTest : public ::testing::Test {
 protected:
+    static inline std::unique_ptr<test::TempFolder> temp;
     static inline fs::path folder;
 
     static void SetUpTestSuite() {
-        std::random_device rd;
-        folder = fs::temp_directory_path() / ("yy-alsa-mixer-" + std::to_string(rd()));
-        fs::create_directories(folder);
+        temp = std::make_unique<test::TempFolder>("yy-alsa-mixer");
+        folder = temp->path();
         const fs::path config = folder / "asound.conf";
         std::ofstream out(config);
         auto state = [](const char* name) { return "\"" + (folder / name).string() + "\""; };
@@ -108,10 +109,7 @@ protected:
         // The whole of libasound's configuration: nothing of the machine's.
         setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    static void TearDownTestSuite() { temp.reset(); }
 
     void SetUp() override {
         // Every test starts from the same values.
@@ -124,8 +122,6 @@ protected:
     static void writeState(const char* name, const std::string& text) {
         std::ofstream(folder / name) << text;
     }
-
-    static bool haveAmixer() { return std::string(YY_AMIXER).size() > 0; }
 
     // Runs amixer on `device`; its standard output.
     static std::string amixer(const std::string& device, const std::string& args) {
@@ -186,7 +182,6 @@ struct ScaleCase {
 class AlsaScaleTest : public AlsaMixerTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(AlsaScaleTest, SetVolumeLandsOnTheElementScaledAndReadsBack) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     const ScaleCase& c = GetParam();
     AlsaMixerApi api(loop, c.device);
     MixerVolume volume(api);
@@ -221,7 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The volume slider sends 100 x its position (0..700) to both channels.
 TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     struct Seen {
         int position;
         long raw255;
@@ -247,7 +241,6 @@ TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
 }
 
 TEST_F(AlsaMixerTest, ChannelsAreSetApart) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
@@ -263,7 +256,6 @@ TEST_F(AlsaMixerTest, ChannelsAreSetApart) {
 }
 
 TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
@@ -288,7 +280,6 @@ TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
 }
 
 TEST_F(AlsaMixerTest, AChangeByAnotherProgramReachesTheHandlersOnTheLoop) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     int controls = 0, lines = 0;
@@ -346,7 +337,6 @@ struct Choice {
 class AlsaChoiceTest : public AlsaMixerTest, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(AlsaChoiceTest, TheWaveOutLineIsPcmElseMasterElseTheFirstVolume) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     const Choice& c = GetParam();
     AlsaMixerApi api(loop, c.device);
     MixerVolume volume(api);
@@ -369,7 +359,6 @@ INSTANTIATE_TEST_SUITE_P(Devices, AlsaChoiceTest,
                          [](const auto& info) { return std::string(info.param.device); });
 
 TEST_F(AlsaMixerTest, TheOtherElementsAreLeftAlone) {
-    if (!haveAmixer()) GTEST_SKIP() << "amixer is not installed";
     AlsaMixerApi api(loop, "masterpcm");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);

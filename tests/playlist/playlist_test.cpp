@@ -2,7 +2,7 @@
 // section "列表" stay in step after every action, and survive a restart.
 #include <gtest/gtest.h>
 
-#include "store/playlist.h"
+#include "playlist/playlist.h"
 #include "tests/sim/sim_harness.h"
 
 namespace yy::sim {

@@ -3,7 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -259,6 +262,16 @@ TEST_F(EditBoxTest, PastedTextFollowsTheSameRules) {
     EXPECT_EQ(hour_->lineEdit()->text(), QStringLiteral("123"));
 }
 
+TEST_F(EditBoxTest, ContextMenuSpeaksChinese) {
+    std::unique_ptr<QMenu> menu(minute_->lineEdit()->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text().section(QLatin1Char('\t'), 0, 0);
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.first(), QStringLiteral("撤消(&U)"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("粘贴(&P)")));
+}
+
 TEST_F(EditBoxTest, EscInABoxClosesTheWindow) {
     bool destroyed = false;
     window_->onWillBeDestroyed = [&] { destroyed = true; };
@@ -267,6 +280,145 @@ TEST_F(EditBoxTest, EscInABoxClosesTheWindow) {
     QApplication::processEvents();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(system_->windowCount(), 0u);
+}
+
+// Keys as the desktop delivers them: to the active window, which hands them
+// (and their shortcut check first) to the widget with the focus.
+class EditBoxKeyboardTest : public QtFixture {
+protected:
+    void SetUp() override {
+        QtFixture::SetUp();
+        ControlSpec list = control(ControlKind::ListView, "list", {0, 40, 100, 60});
+        list.tabStop = true;
+        ControlSpec hour = control(ControlKind::EditBox, "hour", {40, 10, 24, 24});
+        hour.integerInput = true;
+        hour.tabStop = true;
+        hour.maxLength = 5;
+        ControlSpec minute = hour;
+        minute.name = "minute";
+        minute.place = {70, 10, 24, 24};
+        minute.maxLength = 0;
+        window_ = &open(form(100, 100, {list, hour, minute}));
+        QWidget* face = window_->widget();
+        face->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(face));
+    }
+    QWindow* desktop() { return window_->widget()->windowHandle(); }
+    QtEditBox& box(const char* name) { return window_->control<QtEditBox>(name); }
+    void clickAt(QPoint p) { QTest::mouseClick(desktop(), Qt::LeftButton, {}, p); }
+    void clickInto(QtEditBox& b) { clickAt(QPoint(b.left() + 12, b.top() + 12)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(desktop(), k, mods); }
+    // A modifier alone: down and up, as a user taps it.
+    void tap(Qt::Key k, Qt::KeyboardModifier mod) {
+        QTest::keyPress(desktop(), k, mod);
+        QTest::keyRelease(desktop(), k, Qt::NoModifier);
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(desktop(), *c);
+    }
+    // What an input method hands over when the user picks a candidate.
+    void commit(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    }
+    QtWindow* window_ = nullptr;
+};
+
+TEST_F(EditBoxKeyboardTest, ModifiersShortcutsAndSelectionKeysWorkInBothBoxes) {
+    struct Case {
+        const char* box;
+        const char* start;
+    };
+    for (Case c : {Case{"hour", ""}, Case{"hour", "12"}, Case{"minute", ""}, Case{"minute", "12"}}) {
+        SCOPED_TRACE(std::string(c.box) + " holding \"" + c.start + "\"");
+        QtEditBox& b = box(c.box);
+        b.setText(c.start);
+        QApplication::clipboard()->setText(QStringLiteral("4"));
+        clickInto(b);
+        ASSERT_TRUE(b.editMade());
+        ASSERT_TRUE(b.lineEdit()->hasFocus());
+        const std::string start = c.start;
+        const std::string pasted = start.empty() ? "4" : start;  // copying nothing keeps the clipboard
+
+        tap(Qt::Key_Shift, Qt::ShiftModifier);
+        tap(Qt::Key_Control, Qt::ControlModifier);
+        tap(Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(b.text(), start);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        key(Qt::Key_End);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(b.text(), start + pasted);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(b.text(), start);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(b.text(), "");
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(b.text(), pasted);
+        key(Qt::Key_Home, Qt::ShiftModifier);  // selects back to the start
+        type("7");
+        EXPECT_EQ(b.text(), "7");
+        key(Qt::Key_Home);
+        key(Qt::Key_End, Qt::ShiftModifier);
+        key(Qt::Key_Left, Qt::ShiftModifier);  // the selection shrinks to nothing
+        type("8");
+        EXPECT_EQ(b.text(), "87");
+        EXPECT_EQ(b.lineEdit()->text(), QStringLiteral("87"));
+        b.setText("");
+    }
+}
+
+TEST_F(EditBoxKeyboardTest, InputMethodTextFollowsTheBoxsRules) {
+    for (const char* name : {"hour", "minute"}) {
+        SCOPED_TRACE(name);
+        QtEditBox& b = box(name);
+        b.setText("1");
+        clickInto(b);
+        key(Qt::Key_End);
+        tap(Qt::Key_Shift, Qt::ShiftModifier);  // how Chinese input methods switch modes
+        commit(QStringLiteral("2"));
+        EXPECT_EQ(b.text(), "12");
+        commit(QStringLiteral("五"));
+        commit(QStringLiteral("ａ"));
+        EXPECT_EQ(b.text(), "12");
+        tap(Qt::Key_Shift, Qt::ShiftModifier);
+        commit(QStringLiteral("3"));
+        EXPECT_EQ(b.text(), "123");
+    }
+}
+
+TEST_F(EditBoxKeyboardTest, TabFromTheListReachesTheBoxesInTurn) {
+    clickAt({50, 70});  // the list
+    key(Qt::Key_Tab);
+    QtEditBox& hour = box("hour");
+    ASSERT_TRUE(hour.editMade());
+    EXPECT_TRUE(hour.lineEdit()->hasFocus());
+    tap(Qt::Key_Shift, Qt::ShiftModifier);
+    tap(Qt::Key_Control, Qt::ControlModifier);
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    type("9");
+    EXPECT_EQ(hour.text(), "9");
+    key(Qt::Key_Tab);
+    QtEditBox& minute = box("minute");
+    EXPECT_TRUE(minute.lineEdit()->hasFocus());
+    tap(Qt::Key_Shift, Qt::ShiftModifier);
+    type("30");
+    EXPECT_EQ(minute.text(), "30");
+    EXPECT_EQ(hour.text(), "9");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(hour.lineEdit()->hasFocus());
+}
+
+TEST_F(EditBoxKeyboardTest, EscInABoxStillClosesTheWindow) {
+    bool destroyed = false;
+    window_->onWillBeDestroyed = [&] { destroyed = true; };
+    clickInto(box("minute"));
+    tap(Qt::Key_Shift, Qt::ShiftModifier);
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(destroyed);
 }
 
 // ---------------------------------------------------------------- Timer

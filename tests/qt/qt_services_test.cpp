@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,9 +101,11 @@ TEST(DialogsTest, QuestionDefaultsToYesAndEscapeMeansNo) {
     testApp();
     QtDialogs dialogs;
     QString caption, text;
+    QStringList buttonTexts;
     answerNextDialog<QMessageBox>([&](QMessageBox* box) {
         caption = box->windowTitle();
         text = box->text();
+        for (QAbstractButton* b : box->buttons()) buttonTexts << b->text();
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         QTest::keyClick(box, Qt::Key_Return);
     });
@@ -107,20 +113,22 @@ TEST(DialogsTest, QuestionDefaultsToYesAndEscapeMeansNo) {
     EXPECT_TRUE(dialogs.askYesNo("\xCA\xC7\xB7\xF1\xA3\xBF", "\xD0\xC5\xCF\xA2\xA3\xBA"));
     EXPECT_EQ(caption, QStringLiteral("信息："));
     EXPECT_EQ(text, QStringLiteral("是否？"));
+    buttonTexts.sort();
+    EXPECT_EQ(buttonTexts, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
 
     answerNextDialog<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_FALSE(dialogs.askYesNo("?", "caption"));
 
     bool hadIcon = true;
-    int buttons = 0;
+    buttonTexts.clear();
     answerNextDialog<QMessageBox>([&](QMessageBox* box) {
         hadIcon = box->icon() != QMessageBox::NoIcon;
-        buttons = int(box->buttons().size());
+        for (QAbstractButton* b : box->buttons()) buttonTexts << b->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
     dialogs.inform("note", "caption");
     EXPECT_FALSE(hadIcon);
-    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(buttonTexts, QStringList{QStringLiteral("确定")});
 }
 
 TEST(DialogsTest, EveryPickedFileComesBackWithItsFullName) {
@@ -160,6 +168,25 @@ TEST(DialogsTest, EveryPickedFileComesBackWithItsFullName) {
     // Cancelled: nothing.
     answerNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
     EXPECT_TRUE(dialogs.pickFiles("title", "a|*.mp3").empty());
+}
+
+// Qt's own dialog (where the desktop offers none) speaks Chinese too.
+TEST(DialogsTest, FileDialogSpeaksChinese) {
+    testApp();
+    QStringList shown;
+    answerNextDialog<QFileDialog>([&](QFileDialog* d) {
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* label = d->findChild<QLabel*>(QString::fromLatin1(name))) shown << label->text();
+        if (auto* box = d->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons()) shown << b->text();
+        d->reject();
+    });
+    QtDialogs dialogs;
+    dialogs.pickFiles("title", "a|*.mp3");
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("查找范围："), QStringLiteral("文件名称(&N)："),
+                                  QStringLiteral("文件类型："), QStringLiteral("打开(&O)"), QStringLiteral("取消")}));
+    // The type column of a folder, which Qt's translations file elsewhere.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
 }
 
 // ---------------------------------------------------------------- launcher

@@ -114,6 +114,27 @@ TEST_F(WindowTest, BackgroundAndSwatchDragTheWindowButtonsDoNot) {
     EXPECT_EQ(presses, 1);
 }
 
+// Press at (4, 40), move by +60,+40 and then +1,+1, let go: the window
+// follows by 61,41, the grabbed point under the pointer all along, also
+// when a motion arrives before the window reached the last place.
+TEST_F(WindowTest, DragKeepsTheGrabbedPointUnderThePointerFromTheFirstMotion) {
+    QtWindow& w = open(mainForm());
+    QWidget* face = w.widget();
+    const QPoint start = face->pos();
+    const QPoint grabbed = start + QPoint(4, 40);
+    std::vector<QPoint> seen;
+    w.onPositionChanged = [&] { seen.push_back(face->pos()); };
+    sendMouse(face, QEvent::MouseButtonPress, {4, 40}, grabbed, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(face->pos(), start);
+    sendMouse(face, QEvent::MouseMove, {64, 80}, grabbed + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(face->pos(), start + QPoint(60, 40));
+    // Local to where the window was when the pointer moved.
+    sendMouse(face, QEvent::MouseMove, {5, 41}, grabbed + QPoint(61, 41), Qt::NoButton, Qt::LeftButton);
+    sendMouse(face, QEvent::MouseButtonRelease, {4, 40}, grabbed + QPoint(61, 41), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(face->pos(), start + QPoint(61, 41));
+    EXPECT_EQ(seen, (std::vector<QPoint>{start + QPoint(60, 40), start + QPoint(61, 41)}));
+}
+
 TEST_F(WindowTest, DoubleClickOnASwatchIsReportedAndMovesNothing) {
     QtWindow& w = open(mainForm());
     auto& swatch = w.control<QtLabel>("swatch");

@@ -1,34 +1,18 @@
 #include "tests/sim/sim_harness.h"
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace yy::sim {
 
-namespace {
-std::filesystem::path makeTempDir() {
-    std::random_device rd;
-    auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        auto dir = base / ("yy-sim-" + std::to_string(rd()));
-        if (std::filesystem::create_directory(dir)) return dir;
-    }
-}
-}  // namespace
-
-Harness::Harness() : dir(makeTempDir()) {
+Harness::Harness() : temp_("yy-sim"), dir(temp_.path()) {
     SettingsPlace place{dir / "youyou", dir / "youyou" / "playlist.ylz"};
     platform.reset(new Platform{windows, dialogs, shell, screen, clock, power, random, files, events, assets,
                                 mixer, place, '\\'});
     program_ = std::make_unique<Program>(*platform);
 }
 
-Harness::~Harness() {
-    program_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
+Harness::~Harness() { program_.reset(); }
 
 void Harness::storeSettings(const std::vector<std::string>& lines) {
     std::filesystem::create_directories(platform->settings.folder);

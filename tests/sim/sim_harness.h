@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "about/about_window.h"
+#include "context/about_window.h"
 #include "app/program_run.h"
 #include "tests/sim/sim_mixer.h"
 #include "tests/sim/sim_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy::sim {
 
@@ -47,6 +48,10 @@ public:
     Text stored(const Text& section, const Text& key);
     bool fileExists() const;
 
+private:
+    test::TempFolder temp_;  // removed after the program
+
+public:
     std::filesystem::path dir;
     VirtualClock clock;
     SimScreen screen;

@@ -22,6 +22,11 @@ MixerResult SimMixer::enter(Call call) {
     return result;
 }
 
+MixerResult SimMixer::enter(Call call, MixerHandle handle) {
+    if (MixerResult r = enter(call)) return r;
+    return isOpen(handle) ? mixer_result::ok : mixer_result::invalidHandle;
+}
+
 std::vector<std::pair<std::int32_t, std::int32_t>> SimMixer::volumeWrites() const {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
     for (const Write& w : writes_)
@@ -57,8 +62,7 @@ MixerResult SimMixer::open(MixerHandle& handle, std::uint32_t deviceId, std::uin
 }
 
 MixerResult SimMixer::close(MixerHandle handle) {
-    if (MixerResult r = enter(Call::close)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::close, handle)) return r;
     openHandles_.erase(handle);
     windows_.erase(handle);
     return mixer_result::ok;
@@ -66,8 +70,7 @@ MixerResult SimMixer::close(MixerHandle handle) {
 
 MixerResult SimMixer::lineByComponentType(MixerHandle handle, std::uint32_t componentType,
                                           MixerLine& line) {
-    if (MixerResult r = enter(Call::line)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::line, handle)) return r;
     if (componentType != kWaveOutLine) return mixer_result::invalidLine;
     line = {};
     line.lineId = kLineId;
@@ -82,8 +85,7 @@ MixerResult SimMixer::lineByComponentType(MixerHandle handle, std::uint32_t comp
 
 MixerResult SimMixer::lineControlByType(MixerHandle handle, std::uint32_t lineId,
                                         std::uint32_t controlType, MixerControl& control) {
-    if (MixerResult r = enter(Call::control)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::control, handle)) return r;
     if (lineId != kLineId) return mixer_result::invalidLine;
     control = {};
     control.controlType = controlType;
@@ -106,8 +108,7 @@ MixerResult SimMixer::lineControlByType(MixerHandle handle, std::uint32_t lineId
 
 MixerResult SimMixer::getControlValues(MixerHandle handle, std::uint32_t controlId,
                                        std::span<std::int32_t> values) {
-    if (MixerResult r = enter(Call::get)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::get, handle)) return r;
     if (values.empty()) return mixer_result::invalidParameter;
     if (controlId == kVolumeControlId) {
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = volume[std::min<std::size_t>(i, 1)];
@@ -121,8 +122,7 @@ MixerResult SimMixer::getControlValues(MixerHandle handle, std::uint32_t control
 
 MixerResult SimMixer::setControlValues(MixerHandle handle, std::uint32_t controlId,
                                        std::span<const std::int32_t> values) {
-    if (MixerResult r = enter(Call::set)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::set, handle)) return r;
     if (values.empty()) return mixer_result::invalidParameter;
     if (controlId == kVolumeControlId) {
         volume = {values[0], values[values.size() > 1 ? 1 : 0]};
@@ -141,8 +141,7 @@ std::uint32_t SimMixer::deviceCount() {
 }
 
 MixerResult SimMixer::deviceOf(MixerHandle handle, std::uint32_t& deviceId) {
-    if (MixerResult r = enter(Call::deviceOf)) return r;
-    if (!isOpen(handle)) return mixer_result::invalidHandle;
+    if (MixerResult r = enter(Call::deviceOf, handle)) return r;
     deviceId = 0;
     return mixer_result::ok;
 }

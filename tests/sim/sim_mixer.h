@@ -80,6 +80,8 @@ public:
 private:
     // Logs the call; a scripted failure's code, else 0.
     MixerResult enter(Call call);
+    // The same for a call on a handle: then an invalid handle's code, else 0.
+    MixerResult enter(Call call, MixerHandle handle);
     bool isOpen(MixerHandle handle) const { return openHandles_.count(handle) != 0; }
 
     struct Failure {

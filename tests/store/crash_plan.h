@@ -6,7 +6,7 @@
 #include "platform/numbers.h"
 #include "store/settings.h"
 
-namespace yy::testing {
+namespace yy::test {
 
 inline constexpr int kCrashRows = 1000;
 
@@ -26,4 +26,4 @@ inline void WriteGeneration(SettingsFile& settings, long long generation) {
     settings.WriteSetting("配置", "代", generation);
 }
 
-}  // namespace yy::testing
+}  // namespace yy::test

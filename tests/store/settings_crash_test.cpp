@@ -11,15 +11,15 @@
 
 #include "store/settings.h"
 #include "tests/store/crash_plan.h"
-#include "tests/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy {
 namespace {
 
 namespace fs = std::filesystem;
-using yy::testing::kCrashRows;
-using yy::testing::RowsOf;
-using yy::testing::RowValue;
+using yy::test::kCrashRows;
+using yy::test::RowsOf;
+using yy::test::RowValue;
 
 // Every key of the generation is there, with its value, and nothing of another.
 ::testing::AssertionResult HoldsGeneration(SettingsFile& settings, long long generation) {
@@ -75,11 +75,11 @@ bool readGeneration(int fd, long long& generation) {
 }
 
 TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewBatchWhole) {
-    yy::testing::TempFolder folder;
+    yy::test::TempFolder folder;
     fs::path file = folder.path() / "settings.ylz";
     {
         SettingsFile settings(file);
-        yy::testing::WriteGeneration(settings, 0);
+        yy::test::WriteGeneration(settings, 0);
     }
     long long landed = 0;  // the last generation the writer said had landed
     std::mt19937 rng(20240611);
@@ -110,7 +110,7 @@ TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewBatchWhole) {
 }
 
 TEST(SettingsRace, TwoRunningCopiesLoseNoKeys) {
-    yy::testing::TempFolder folder;
+    yy::test::TempFolder folder;
     fs::path file = folder.path() / "settings.ylz";
     const int rounds = 60;
     pid_t a = startWriter({"race", file.string(), "A", std::to_string(rounds)}, nullptr);

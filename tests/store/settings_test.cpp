@@ -5,16 +5,16 @@
 #include <climits>
 
 #include "store/durable_file.h"
-#include "tests/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace yy {
 namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-using yy::testing::ReadBytes;
-using yy::testing::TempFolder;
-using yy::testing::WriteBytes;
+using yy::test::ReadBytes;
+using yy::test::TempFolder;
+using yy::test::WriteBytes;
 
 class SettingsTest : public ::testing::Test {
 protected:

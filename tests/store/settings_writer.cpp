@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         SettingsFile settings(argv[2]);
         for (;;) {
             long long generation = settings.ReadSettingNumber("配置", "代") + 1;
-            yy::testing::WriteGeneration(settings, generation);
+            yy::test::WriteGeneration(settings, generation);
             if (::write(1, &generation, sizeof generation) != sizeof generation) return 1;
         }
     }

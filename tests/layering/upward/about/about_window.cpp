@@ -1,0 +1,5 @@
+#include "about/about_window.h"
+#include "context/app.h"
+#include "platform/form_builders.h"
+#include "store/settings_schema.h"
+#include "credits.h"

@@ -1,0 +1,2 @@
+#include <vector>
+#include "backends/qt/qt_label.h"

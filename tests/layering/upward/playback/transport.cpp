@@ -1,0 +1,2 @@
+#include "playback/play_mode.h"
+#include "window/edge_dock.h"

@@ -1,0 +1,2 @@
+#include "store/settings.h"
+#include "context/app.h"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The install layout that packages are made from: each component installs
+# exactly its files, where the program looks for them (the audio module
+# and the pictures are found from the program's own folder).
+#
+# usage: install_layout.sh build-folder bindir libdir datadir
+set -euo pipefail
+build="$1" bindir="$2" libdir="$3" datadir="$4"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+installed() {  # component -> the files it installs, one a line
+  cmake --install "$build" --prefix "$work/$1" --component "$1" >/dev/null
+  (cd "$work/$1" && find . -type f | sed 's|^\./||' | sort)
+}
+expect() {  # component, then the files it must install
+  local component="$1"
+  shift
+  diff -u <(printf '%s\n' "$@" | sort) <(installed "$component") || {
+    echo "FAIL: component '$component' does not install exactly the files above" >&2
+    exit 1
+  }
+}
+
+expect program \
+  "$bindir/youyou-music" \
+  "$libdir/youyou-music/youyou-music-audio.so" \
+  "$datadir/youyou-music/about-bottom-strip.bmp" \
+  "$datadir/youyou-music/about-skin.jpg" \
+  "$datadir/youyou-music/about-top-strip.bmp" \
+  "$datadir/youyou-music/app.ico" \
+  "$datadir/youyou-music/default.ico" \
+  "$datadir/youyou-music/main-skin.jpg"
+expect desktop \
+  "$datadir/applications/youyou-music.desktop" \
+  "$datadir/icons/hicolor/32x32/apps/youyou-music.png"
+echo "install layout as expected"
