@@ -123,3 +123,48 @@ TEST(Win32Shell, TheShortcutIsAShellLinkToTheProgram) {
 
 }  // namespace
 }  // namespace yy
+
+namespace yy {
+namespace {
+
+// The program file's version record, read back as Windows shows it.
+TEST(ProgramFile, CarriesItsVersionRecordAndIcon) {
+    std::string program = "Z:" YY_PROGRAM_FILE;
+    for (char& c : program)
+        if (c == '/') c = '\\';
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeA(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(::GetFileVersionInfoA(program.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010003u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00010001u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u);
+    struct Entry {
+        const char* name;
+        Text value;
+    };
+    const Entry entries[] = {
+        {"FileVersion", "1.3.1.1"},
+        {"ProductVersion", "1.3.1.1"},
+        {"ProductName", "柚柚音乐"},
+        {"FileDescription", "一款多功能音乐播放软件"},
+        {"CompanyName", "桐枝工作室"},
+    };
+    for (const Entry& e : entries) {
+        char* value = nullptr;
+        std::string key = std::string("\\StringFileInfo\\080404b0\\") + e.name;
+        ASSERT_TRUE(::VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << e.name;
+        EXPECT_EQ(Text(value), e.value) << e.name;
+    }
+    HMODULE module = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(::FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(3)), nullptr) << "the program's icon";
+    ::FreeLibrary(module);
+}
+
+}  // namespace
+}  // namespace yy
