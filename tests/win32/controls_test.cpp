@@ -178,3 +178,49 @@ TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
 
 }  // namespace
 }  // namespace yy
+
+namespace yy {
+namespace {
+
+std::string fileBytes(const char* unixPath) {
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(::GetFileSize(h, nullptr), '\0');
+    DWORD read = 0;
+    ::ReadFile(h, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {
+    const std::string ico = fileBytes(YY_ASSETS_DIR "/app.ico");
+    ASSERT_FALSE(ico.empty());
+    HICON small = win32::iconFromBytes(ico, 16), big = win32::iconFromBytes(ico, 32);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    ICONINFO info{};
+    BITMAP bitmap{};
+    ASSERT_TRUE(::GetIconInfo(small, &info));
+    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 16) << "the 16-pixel image for the notification area";
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    EXPECT_EQ(win32::iconFromBytes("not an icon", 16), nullptr);
+    EXPECT_EQ(win32::iconFromBytes(ico.substr(0, 10), 16), nullptr) << "a cut file gives no icon";
+    ::DestroyIcon(small);
+    ::DestroyIcon(big);
+
+    NoAssets assets;
+    win32::Win32WindowSystem system(assets, nullptr);
+    Window* window = system.createWindow(form(), nullptr);
+    window->setTrayIcon(ico, "在听吗？");
+    EXPECT_TRUE(window->hasTrayIcon());
+    window->setTrayIcon({});
+    EXPECT_FALSE(window->hasTrayIcon());
+}
+
+}  // namespace
+}  // namespace yy
