@@ -5,7 +5,8 @@
 #   2. the close button ends the program with 0;
 #   3. a stored three-row playlist loads, a click on row 1 plays it (the
 #      media commands are traced), and a screenshot shows the skin and the
-#      Chinese texts.
+#      Chinese texts;
+#   4. the eject button's open dialog adds a file to the stored playlist.
 #
 #   program_e2e.sh PROGRAM.exe MEDIA_DIR WINE_ROOT SCREENSHOT.png
 set -uo pipefail
@@ -95,6 +96,24 @@ if main=$(main_window); then
   import -window root "$shot"
   grep -a -q 'sine.mp3' "$trace" || fail "row 1 (sine.mp3) was not opened"
   grep -a -qi 'play yymedia' "$trace" || fail "nothing was played"
+  # 4. The eject button (top right of the button band) opens the dialog.
+  xdotool mousemove $((X + 205)) $((Y + 66)) click 1
+  if dialog=$(wait_window '选择要播放的文件'); then
+    sleep 0.5
+    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool type --delay 20 "$win_media\\sine.aac"
+    xdotool key Return
+    expected_row=$(printf '4=%s\\sine.aac\r' "$win_media")
+    added=no
+    for _ in $(seq 1 50); do
+      grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
+      sleep 0.2
+    done
+    [[ $added == yes ]] || fail "the picked file was not added as row 4"
+    sleep 0.5
+  else
+    fail "the open dialog did not appear"
+  fi
   xdotool mousemove $((X + 225)) $((Y + 10)) click 1
 else
   fail "the main window did not appear with a stored playlist"
@@ -105,7 +124,7 @@ wait $pid
 rm -f "$trace"
 
 if ((status == 0)); then
-  echo "[  PASSED  ] 3 tests."
+  echo "[  PASSED  ] 4 tests."
 else
   echo "[  FAILED  ] the program end to end"
 fi
