@@ -21,7 +21,9 @@ constexpr int kFinalHeight = 241;
 constexpr int kCreditsStart = 220;
 constexpr int kCreditsEnd = -620;
 
-WindowSpec build() {
+}  // namespace
+
+WindowSpec AboutWindowForm(const Text& settingsFolder) {
     WindowSpec w;
     w.name = "AboutWindow";
     w.width = 317;
@@ -32,8 +34,8 @@ WindowSpec build() {
     w.escCloses = true;
     w.minimisable = false;
 
-    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(), kLightGrey, song(14),
-                                     /*wrap=*/true);
+    ControlSpec credits = transLabel("透明标签1", {40, -512, 232, 808}, CreditsText(settingsFolder), kLightGrey,
+                                     song(14), /*wrap=*/true);
     w.controls = {
         link(transLabel("透明标签7", {104, 216, 112, 16}, "桐枝工作室", kYellow, song(14))),
         link(transLabel("透明标签6", {296, 224, 16, 16}, "X", 0)),
@@ -47,13 +49,6 @@ WindowSpec build() {
         timer("时钟8"),
     };
     return w;
-}
-
-}  // namespace
-
-const WindowSpec& AboutWindowForm() {
-    static const WindowSpec form = build();
-    return form;
 }
 
 void OnAboutWindowCreated(App& app) {

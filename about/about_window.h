@@ -8,7 +8,9 @@ namespace yy {
 
 struct App;
 
-const WindowSpec& AboutWindowForm();
+// The form; the credits name `settingsFolder` (with its closing separator)
+// as the place of the settings file.
+WindowSpec AboutWindowForm(const Text& settingsFolder);
 
 void OnAboutWindowCreated(App& app);
 void AboutTick(App& app);

@@ -35,7 +35,7 @@ constexpr Line kLines[] = {
     {36, 14, "也可以修改一下颜色"},
     {38, 8, "中间的红色是随机变换颜色"},
     {40, 14, "如果您想恢复默认"},
-    {42, 6, "删除D:\\Program Files\\柚柚音乐\\"},
+    {42, 6, "删除"},  // followed by the settings folder
     {44, 14, "下的 配置文件即可"},
     {46, 10, "再次感谢您的支持和使用"},
     {48, 7, "图片如涉及版权，归原作者所有"},
@@ -46,22 +46,19 @@ constexpr Line kLines[] = {
 };
 
 constexpr int kLineCount = 61;
+constexpr int kFolderLine = 42;
 
-Text build() {
+}  // namespace
+
+Text CreditsText(const Text& settingsFolder) {
     std::map<int, Text> byNumber;
     for (const Line& l : kLines) byNumber[l.number] = Text(std::size_t(l.spaces), ' ') + l.text;
+    byNumber[kFolderLine] += settingsFolder;
     Text text;
     for (int n = 1; n <= kLineCount; ++n) {
         if (n > 1) text += "\r\n";
         if (auto it = byNumber.find(n); it != byNumber.end()) text += it->second;
     }
-    return text;
-}
-
-}  // namespace
-
-const Text& CreditsText() {
-    static const Text text = build();
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "app/event_map.h"
 #include "context/about_window.h"
 #include "context/app.h"
+#include "platform/encoding.h"
 #include "store/settings_schema.h"
 
 namespace yy {
@@ -39,7 +40,9 @@ void OpenAboutWindow(App& app) {
         app.about->window.activate();
         return;
     }
-    Window* window = app.platform.windows.createWindow(AboutWindowForm(), &app.ui().window);
+    // The credits name the folder the settings file really lives in.
+    const Text folder = textFromPath(app.platform.settings.folder / "");
+    Window* window = app.platform.windows.createWindow(AboutWindowForm(folder), &app.ui().window);
     app.about = std::make_unique<AboutWindow>(*window);
     WireAboutWindow(app);
     window->open();

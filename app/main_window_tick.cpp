@@ -1,6 +1,7 @@
 #include "app/main_window_tick.h"
 
 #include "context/app.h"
+#include "playlist/playlist.h"
 #include "playback/status_line.h"
 #include "playback/transport.h"
 #include "window/edge_dock.h"
@@ -8,6 +9,7 @@
 namespace yy {
 
 void MainWindowTick(App& app) {
+    FollowStoredPlaylist(app);
     EdgeDockStep(app);
     PlaybackStep(app);
     StatusLineStep(app);

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's tick (时钟2, once a second while something plays or the
-// window has moved): the window docks at a screen edge, the playback moves
-// on, the status line rotates, in that order.
+// window has moved): the list shows what another running copy stored, the
+// window docks at a screen edge, the playback moves on, the status line
+// rotates, in that order.
 namespace yy {
 
 struct App;

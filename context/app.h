@@ -3,6 +3,7 @@
 // the program-wide state and the windows' controls. Passed in, never global.
 #include <memory>
 
+#include "context/dock_memory.h"
 #include "context/globals.h"
 #include "context/main_window.h"
 #include "platform/services.h"
@@ -20,6 +21,7 @@ struct App : Globals {
     SettingsFile settings;
     std::unique_ptr<MainWindow> main;    // null once the main window is gone
     std::unique_ptr<AboutWindow> about;  // null while the about window is closed
+    DockMemory dock;                     // what edge docking learnt
 
     MainWindow& ui() { return *main; }
 };

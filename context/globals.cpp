@@ -11,6 +11,7 @@ void InitGlobals(Globals& g, MixerApi& mixer) {
     g.PickedFiles.clear();
     g.PlaylistPaths.clear();
     g.NextListKey = 0;
+    g.PlaylistSeenVersions = 0;
     g.CurrentFile.clear();
     g.StartPosition = 0;
     g.ShutdownTime = {Text{}, Text{}};

@@ -24,12 +24,81 @@ Text DisplayName(TextView path, char separator) {
     return Text(path.substr(std::min(afterLast, path.size())));
 }
 
+namespace {
+
+// The file keeps one value per line: a path with a line break in it could
+// never be read back as itself.
+bool fitsOnOneLine(TextView path) { return path.find_first_of(std::string_view("\r\n\0", 3)) == TextView::npos; }
+
+// The rows as stored, and the next free key. A file whose "cici" is missing
+// (a first run that never used the add button) or not a usable key holds
+// the rows it holds from key "1" on: they are counted, so the rows, the keys
+// and NextListKey stay in step. Keys past the last stored one hold nothing,
+// so a hand-edited "cici" far beyond them is brought back to the last stored
+// key as well (and written, when it was there).
+struct StoredList {
+    std::vector<Text> paths;
+    std::int32_t nextKey = 1;
+};
+
+StoredList ReadStoredList(SettingsFile& settings) {
+    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
+    const std::int32_t read = TextToNumber(stored);
+    const std::int32_t lastStored = settings.LastNumberedKey(kList);
+    StoredList list;
+    list.nextKey = read;
+    if (stored.empty() || read < 1) {
+        list.nextKey = 1;
+        while (list.nextKey <= lastStored && !settings.ReadSetting(kList, NumberToText(list.nextKey)).empty())
+            ++list.nextKey;
+    } else if (read - 1 > lastStored) {
+        list.nextKey = lastStored + 1;
+    }
+    if (list.nextKey != read && !stored.empty()) settings.WriteSetting(kOptions, kNextListKey, list.nextKey);
+    list.paths.reserve(std::size_t(list.nextKey - 1));
+    for (std::int32_t k = 1; k <= list.nextKey - 1; ++k) list.paths.push_back(settings.ReadSetting(kList, NumberToText(k)));
+    return list;
+}
+
+// The row holding `path` nearest to `row`; -1 when there is none.
+int NearestRowOf(const std::vector<Text>& paths, const Text& path, int row) {
+    for (int distance = 0; distance < int(paths.size()) + row + 1; ++distance)
+        for (int at : {row - distance, row + distance})
+            if (at >= 0 && at < int(paths.size()) && paths[std::size_t(at)] == path) return at;
+    return -1;
+}
+
+}  // namespace
+
+void FollowStoredPlaylist(App& app) {
+    const std::uint64_t versions = app.settings.ForeignVersions();
+    if (versions == app.PlaylistSeenVersions) return;
+    app.PlaylistSeenVersions = versions;
+    StoredList stored = ReadStoredList(app.settings);
+    if (stored.paths == app.PlaylistPaths && stored.nextKey == app.NextListKey) return;
+
+    ListView& list = app.ui().超级列表框1;
+    const int selected = list.selection();
+    const Text selectedPath = selected >= 0 && selected < int(app.PlaylistPaths.size())
+                                  ? app.PlaylistPaths[std::size_t(selected)]
+                                  : Text();
+    for (int row = list.rowCount() - 1; row >= 0; --row) list.removeRow(row);
+    for (const Text& path : stored.paths) list.appendRow(DisplayName(path, app.platform.pathSeparator));
+    app.PlaylistPaths = std::move(stored.paths);
+    app.NextListKey = stored.nextKey;
+    if (selected >= 0) list.setSelection(NearestRowOf(app.PlaylistPaths, selectedPath, selected));
+}
+
 void AddFiles(App& app) {
     app.PickedFiles.clear();
     app.PickedFiles = app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
                                                      "所有音频文件|*.mp3;*.wav;*.wma;*.aac");
+    // The keys below go on top of what another running copy stored.
+    app.settings.HoldLock();
+    FollowStoredPlaylist(app);
     ListView& list = app.ui().超级列表框1;
     for (const Text& path : app.PickedFiles) {
+        if (!fitsOnOneLine(path)) continue;
         app.PlaylistPaths.push_back(path);
         list.appendRow(DisplayName(path, app.platform.pathSeparator));
         app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
@@ -40,8 +109,15 @@ void AddFiles(App& app) {
 
 void DeleteSelectedEntry(App& app) {
     ListView& list = app.ui().超级列表框1;
-    const int s = list.selection();
-    if (list.rowCount() == 0 || s == -1) return;
+    const int clicked = list.selection();
+    if (list.rowCount() == 0 || clicked == -1) return;
+    const Text path = app.PlaylistPaths[std::size_t(clicked)];
+    app.settings.HoldLock();
+    FollowStoredPlaylist(app);
+    // The row the user clicked, wherever another copy's changes moved it;
+    // gone already when that copy removed it.
+    const int s = NearestRowOf(app.PlaylistPaths, path, clicked);
+    if (s == -1) return;
     const int b = s + 1;
     for (int k = b; k <= app.NextListKey - 2; ++k)
         app.settings.WriteSetting(kList, NumberToText(k), app.PlaylistPaths[std::size_t(k)]);
@@ -53,35 +129,12 @@ void DeleteSelectedEntry(App& app) {
 }
 
 void LoadPlaylist(App& app) {
-    SettingsFile& settings = app.settings;
-    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
-    app.NextListKey = TextToNumber(stored);
-
-    // A file whose "cici" is missing (a first run that never used the add
-    // button) or not a usable key holds the rows it holds from key "1" on:
-    // count them, so the rows, the keys and NextListKey stay in step.
-    // Keys past the last stored one hold nothing, so a hand-edited "cici"
-    // far beyond them is brought back to the last stored key as well.
-    const std::int32_t lastStored = settings.LastNumberedKey(kList);
-    std::int32_t repaired = app.NextListKey;
-    if (stored.empty() || app.NextListKey < 1) {
-        repaired = 1;
-        while (repaired <= lastStored && !settings.ReadSetting(kList, NumberToText(repaired)).empty()) ++repaired;
-    } else if (app.NextListKey - 1 > lastStored) {
-        repaired = lastStored + 1;
-    }
-    if (repaired != app.NextListKey) {
-        app.NextListKey = repaired;
-        if (!stored.empty()) settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
-    }
-
+    app.PlaylistSeenVersions = app.settings.ForeignVersions();
+    StoredList stored = ReadStoredList(app.settings);
+    app.NextListKey = stored.nextKey;
     ListView& list = app.ui().超级列表框1;
-    app.PlaylistPaths.reserve(std::size_t(app.NextListKey > 0 ? app.NextListKey - 1 : 0));
-    for (std::int32_t k = 1; k <= app.NextListKey - 1; ++k) {
-        Text path = settings.ReadSetting(kList, NumberToText(k));
-        list.appendRow(DisplayName(path, app.platform.pathSeparator));
-        app.PlaylistPaths.push_back(std::move(path));
-    }
+    for (const Text& path : stored.paths) list.appendRow(DisplayName(path, app.platform.pathSeparator));
+    app.PlaylistPaths = std::move(stored.paths);
 }
 
 }  // namespace yy

@@ -13,11 +13,18 @@ struct App;
 // for a separator.
 Text DisplayName(TextView path, char separator);
 
-// The add button: pick files, append them to the list, the array and the file.
+// The add button: pick files, append them to the list, the array and the
+// file. A path that holds a line break cannot be stored and is skipped.
 void AddFiles(App& app);
-// A right click on the list: remove the selected row everywhere.
+// A right click on the list: remove the selected row everywhere. The row is
+// found by its path, so a list that another running copy changed meanwhile
+// loses that row and nothing else.
 void DeleteSelectedEntry(App& app);
 // At start: the stored rows, in order, and NextListKey.
 void LoadPlaylist(App& app);
+// When another running copy has changed the settings file, the rows follow
+// what it stored (the selection stays on its path). Runs before every change
+// of the list and at every playback tick.
+void FollowStoredPlaylist(App& app);
 
 }  // namespace yy

@@ -22,7 +22,9 @@ packages=(
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input
   xvfb xauth xdotool x11-utils imagemagick
-  openbox  # a real window manager for the desktop tests
+  # real window managers for the desktop tests (docking runs under all
+  # three; xfwm4 reads its settings over a private session bus)
+  openbox xfwm4 metacity
   # test media and sound checks
   ffmpeg sox
   # the login manager bus used for switching off, faked in tests

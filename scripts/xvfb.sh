@@ -1,25 +1,35 @@
 # Sourced by the scripts that need a virtual display when there is none.
 #
-# yy_start_xvfb: starts Xvfb (1024x768, 24-bit) on display :99 or the first
-# free number after it, waits until it answers, and sets YY_XVFB_PID and
-# YY_XVFB_DISPLAY (":N"). Returns 1 when no display could be started.
+# yy_start_xvfb: starts Xvfb (1024x768, 24-bit) on a display number that the
+# server itself finds free (-displayfd), waits until it answers, and sets
+# YY_XVFB_PID and YY_XVFB_DISPLAY (":N"). Returns 1 when no display could be
+# started. Letting the server pick is what keeps two scripts starting at the
+# same moment from ending up on one display.
 yy_start_xvfb() {
-  local n tries
-  for n in $(seq 99 199); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    YY_XVFB_PID=$!
+  local file tries number=
+  file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+  YY_XVFB_PID=$!
+  # The server writes its number once it accepts connections.
+  for tries in $(seq 1 300); do
+    number="$(head -n 1 "$file" 2>/dev/null)"
+    [[ -n "$number" ]] && break
+    kill -0 "$YY_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$file"
+  if [[ -n "$number" ]]; then
     for tries in $(seq 1 200); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        YY_XVFB_DISPLAY=":$n"
+      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        YY_XVFB_DISPLAY=":$number"
         return 0
       fi
-      kill -0 "$YY_XVFB_PID" 2>/dev/null || break  # the number was taken meanwhile
+      kill -0 "$YY_XVFB_PID" 2>/dev/null || break
       sleep 0.05
     done
-    kill "$YY_XVFB_PID" 2>/dev/null
-    wait "$YY_XVFB_PID" 2>/dev/null
-  done
+  fi
+  kill "$YY_XVFB_PID" 2>/dev/null
+  wait "$YY_XVFB_PID" 2>/dev/null
   YY_XVFB_PID=
   return 1
 }

@@ -72,9 +72,18 @@ enum class ReadResult { Ok, Missing, Failed, TooLarge };
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                          FileStamp& stamp, FileHandle& pin);
 
-// An exclusive advisory lock on the file's folder, held for the duration of
-// one change. Two running copies take turns; readers need no lock since a
-// file is only ever replaced whole.
+// The file a path finally names: symbolic links are followed (a relative
+// target counts from the link's folder), so that a change replaces the
+// target in its own folder and the link stays a link. A dangling link gives
+// the missing file it points to, which a write then creates; the path itself
+// when it is no link.
+std::filesystem::path ResolveLinks(const std::filesystem::path& file);
+
+// An exclusive lock for changes of the files in a folder, held for the
+// duration of one change. Two running copies take turns; readers need no
+// lock since a file is only ever replaced whole. It is held on a lock file
+// in the folder (".settings.lock", created when missing and left there), so
+// it works where the folder itself cannot be opened or locked.
 class FolderLock {
 public:
     enum class Result { Locked, NoFolder, Busy, Unsupported };
@@ -88,7 +97,6 @@ public:
     FolderLock& operator=(FolderLock&&) noexcept = default;
 
     bool held() const { return handle_.open(); }
-    const FileHandle& folderHandle() const { return handle_; }
 
 private:
     FileHandle handle_;
@@ -96,11 +104,19 @@ private:
 
 // Writes `bytes` as a complete new file beside `file`, flushes it to the
 // medium, renames it over `file` and flushes the folder, so the path names
-// either the old file or the new one at every instant. `lock` is the
-// caller's lock on the folder (or an unheld one when locking is not
-// supported, in which case a temporary name of this process's own is used).
-// On success the stamp and the pin describe the new file.
+// either the old file or the new one at every instant. The new file starts
+// under a fresh name that no link or earlier file can occupy; an existing
+// file's mode is kept. A file that is read-only is left alone (false), as
+// the profile functions leave it. `lock` is the caller's lock on the folder
+// (or an unheld one when locking is not supported); under it, what killed
+// writers left beside the file is removed first. On success the stamp and
+// the pin describe the new file.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin);
+
+// Removes the temporary files that writers killed mid-change left beside
+// `file`. Only under the folder's lock: a running copy's temporary file
+// exists only while it holds it.
+void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock& lock);
 
 }  // namespace yy::durable

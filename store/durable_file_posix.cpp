@@ -1,9 +1,11 @@
 // POSIX version of the settings file's operating-system calls.
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <thread>
 
@@ -118,21 +120,57 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     return ReadResult::Ok;
 }
 
+std::filesystem::path ResolveLinks(const std::filesystem::path& file) {
+    std::filesystem::path path = file;
+    // As many links as the system itself follows; a longer chain or a loop
+    // cannot be read either, so no write reaches it.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+namespace {
+
+// Locks the whole lock file for writing. Locks of open files (not of
+// processes) where the system has them, so two objects of one process
+// exclude each other too.
+int lockFile(int fd) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return 0;
+    if (errno != EINVAL) return -1;
+#endif
+    return ::fcntl(fd, F_SETLK, &range);
+}
+
+constexpr const char* kLockName = ".settings.lock";
+
+}  // namespace
+
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
                                        FolderLock& lock) {
     lock = FolderLock();
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::filesystem::path name = folder / kLockName;
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return isMissingError(errno) ? Result::NoFolder : Result::Unsupported;
     FileHandle handle(fd);
     auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(100);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (lockFile(fd) == 0) {
             lock.handle_ = std::move(handle);
             return Result::Locked;
         }
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return Result::Unsupported;
+        if (errno != EAGAIN && errno != EACCES) return Result::Unsupported;
         if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
         // The other copy holds it for one write of a small file.
         std::this_thread::sleep_for(pause);
@@ -140,22 +178,54 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std:
     }
 }
 
+namespace {
+
+constexpr std::string_view kTempEnd = ".new";
+
+// The names a change of `name` writes its new file under: ".NAME.XXXXXX.new"
+// now; ".NAME.new" and ".NAME.<process id>.new" in earlier versions.
+bool isTemporaryOf(std::string_view entry, const std::string& name) {
+    const std::string start = "." + name;
+    if (entry.size() < start.size() + kTempEnd.size() || entry.substr(0, start.size()) != start ||
+        entry.substr(entry.size() - kTempEnd.size()) != kTempEnd)
+        return false;
+    std::string_view middle = entry.substr(start.size(), entry.size() - start.size() - kTempEnd.size());
+    if (middle.empty()) return true;
+    if (middle.size() < 2 || middle[0] != '.') return false;
+    for (char c : middle.substr(1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock& lock) {
+    if (!lock.held()) return;
+    const std::filesystem::path folder = folderOf(file);
+    const std::string name = file.filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryOf(entry->d_name, name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::closedir(dir);
+}
+
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin) {
-    std::filesystem::path folder = folderOf(file);
-    // Under the lock one fixed name serves (a copy killed mid-write leaves at
-    // most that one file, which the next write reuses); without it each
-    // process needs its own.
-    std::string tempName = "." + file.filename().string();
-    if (!lock.held()) tempName += "." + std::to_string(::getpid());
-    tempName += ".new";
-    std::filesystem::path temp = folder / tempName;
+    const std::filesystem::path folder = folderOf(file);
+    struct stat old;
+    const bool exists = ::stat(file.c_str(), &old) == 0;
+    // Whoever made the file read-only meant it (for every user, root too).
+    if (exists && ((old.st_mode & S_IWUSR) == 0 || ::access(file.c_str(), W_OK) != 0)) return false;
+    RemoveStaleTemporaries(file, lock);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A fresh name, created exclusively: it can neither follow a planted
+    // link nor reuse a file that is already there.
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string() + std::string(kTempEnd);
+    int fd = ::mkostemps(temp.data(), int(kTempEnd.size()), O_CLOEXEC);
     if (fd < 0) return false;
     FileHandle handle(fd);
-    struct stat old;
-    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
     struct stat st;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
@@ -163,14 +233,10 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
         return false;
     }
     // Makes the rename itself durable.
-    if (lock.held()) {
-        ::fsync(fdOf(lock.folderHandle()));
-    } else {
-        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     if (::fstat(fd, &st) != 0) return false;
     stamp = stampFrom(st);

@@ -98,6 +98,27 @@ std::uint32_t hashOf(std::uint32_t section, TextView folded) {
     return h ^ (h >> 15);
 }
 
+std::size_t firstNonBlank(TextView text) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    return start;
+}
+
+// The name between the brackets of a section line, without blanks; empty
+// when the line has no closing bracket.
+Span sectionSpan(TextView text) {
+    std::size_t start = firstNonBlank(text);
+    std::size_t close = findChar(text, start + 1, ']');
+    return close == TextView::npos ? Span{0, 0} : trimSpan(text, start + 1, close);
+}
+
+// The position of the "=" of a key line.
+std::size_t equalsOf(TextView text) { return findChar(text, firstNonBlank(text), '='); }
+
+Span keySpan(TextView text) { return trimSpan(text, firstNonBlank(text), equalsOf(text)); }
+
+TextView part(TextView text, Span span) { return text.substr(span.begin, span.end - span.begin); }
+
 }  // namespace
 
 void IniDocument::clear() {
@@ -105,7 +126,6 @@ void IniDocument::clear() {
     added_.clear();
     lines_.clear();
     head_ = tail_ = kNone;
-    sectionIds_.clear();
     sections_.clear();
     slots_.clear();
     slotsUsed_ = 0;
@@ -116,7 +136,13 @@ TextView IniDocument::textOf(const Line& line) const {
 }
 
 TextView IniDocument::keyOf(const Line& line) const {
-    return textOf(line).substr(line.keyBegin, line.keyEnd - line.keyBegin);
+    TextView text = textOf(line);
+    return part(text, keySpan(text));
+}
+
+TextView IniDocument::sectionNameOf(const Line& line) const {
+    TextView text = textOf(line);
+    return part(text, sectionSpan(text));
 }
 
 std::uint32_t IniDocument::storeText(TextView text) {
@@ -143,31 +169,39 @@ std::uint32_t IniDocument::addLine(Line line, std::uint32_t after) {
     return index;
 }
 
-std::optional<std::uint32_t> IniDocument::sectionId(const std::string& folded) const {
-    auto it = sectionIds_.find(folded);
-    if (it == sectionIds_.end()) return std::nullopt;
-    return it->second;
+std::optional<std::uint32_t> IniDocument::sectionId(TextView folded) const {
+    const Slot* slot = findSlot(kSectionSlot, folded, hashOf(kSectionSlot, folded));
+    if (slot == nullptr) return std::nullopt;
+    return slot->first;
 }
 
-const IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView foldedKey,
-                                               std::uint32_t hash) const {
+std::uint32_t IniDocument::addSection(TextView folded, std::uint32_t header) {
+    auto id = static_cast<std::uint32_t>(sections_.size());
+    sections_.push_back(Section{header, header});
+    newSlot(kSectionSlot, hashOf(kSectionSlot, folded)).first = id;
+    return id;
+}
+
+const IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView folded, std::uint32_t hash) const {
     if (slots_.empty()) return nullptr;
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.section == kNone) return nullptr;
-        if (slot.section == section && slot.hash == hash && equalsFolded(keyOf(lines_[slot.first]), foldedKey))
-            return &slot;
+        if (slot.section != section || slot.hash != hash) continue;
+        TextView name = section == kSectionSlot ? sectionNameOf(lines_[sections_[slot.first].header])
+                                                : keyOf(lines_[slot.first]);
+        if (equalsFolded(name, folded)) return &slot;
     }
 }
 
-IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) {
-    return const_cast<Slot*>(std::as_const(*this).findSlot(section, foldedKey, hash));
+IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView folded, std::uint32_t hash) {
+    return const_cast<Slot*>(std::as_const(*this).findSlot(section, folded, hash));
 }
 
-void IniDocument::growIndex(std::size_t keys) {
+void IniDocument::growIndex(std::size_t entries) {
     std::size_t size = 16;
-    while (size < 4 * (keys + 1)) size *= 2;
+    while (size < 2 * entries) size *= 2;
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(size, Slot{});
@@ -191,50 +225,97 @@ IniDocument::Slot& IniDocument::newSlot(std::uint32_t section, std::uint32_t has
     std::size_t i = hash & mask;
     while (slots_[i].section != kNone && slots_[i].section != kGone) i = (i + 1) & mask;
     if (slots_[i].section == kNone) ++slotsUsed_;
-    slots_[i] = Slot{hash, section, kNone, kNone};
+    slots_[i] = Slot{hash, section, kNone};
     return slots_[i];
 }
 
-void IniDocument::classify(std::uint32_t index, std::uint32_t& current) {
-    Line& line = lines_[index];
-    TextView text = textOf(line);
-    std::size_t start = 0;
-    while (start < text.size() && isBlank(text[start])) ++start;
-    if (start == text.size()) return;
+namespace {
 
+enum class LineType { Other, Section, BrokenSection, Key };
+
+// What a line is, given whether a section is open above it.
+LineType typeOf(TextView text, bool inSection) {
+    std::size_t start = firstNonBlank(text);
+    if (start == text.size()) return LineType::Other;
     if (text[start] == '[') {
-        std::size_t close = findChar(text, start + 1, ']');
-        Span name = close == TextView::npos ? Span{0, 0} : trimSpan(text, start + 1, close);
-        if (name.end == name.begin) {
-            current = kNone;  // keys under a broken header belong nowhere
-            return;
+        Span name = sectionSpan(text);
+        return name.end == name.begin ? LineType::BrokenSection : LineType::Section;
+    }
+    if (text[start] == ';' || !inSection || findChar(text, start, '=') == TextView::npos) return LineType::Other;
+    Span key = keySpan(text);
+    return key.end == key.begin ? LineType::Other : LineType::Key;
+}
+
+// Calls visit(begin, length, eol) for each line of the file.
+template <class Eol, class Visit>
+void forEachLine(TextView all, Visit visit) {
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        std::size_t newline = all.find('\n', pos);
+        std::size_t end = newline == TextView::npos ? all.size() : newline;
+        Eol eol = Eol::Lf;
+        if (newline == TextView::npos) {
+            eol = Eol::None;
+        } else if (end > pos && all[end - 1] == '\r') {
+            eol = Eol::CrLf;
+            --end;
         }
-        line.kind = Kind::Section;
-        auto [it, inserted] = sectionIds_.try_emplace(fold(text.substr(name.begin, name.end - name.begin)),
-                                                      static_cast<std::uint32_t>(sections_.size()));
-        if (inserted) sections_.push_back(Section{});
-        current = it->second;
+        if (end == pos && newline != TextView::npos) {
+            // A run of empty lines means nothing: it goes as one line whose
+            // text holds the endings of all but the last.
+            for (;;) {
+                std::size_t next = newline + 1;
+                if (next < all.size() && all[next] == '\n') {
+                    end = next;
+                    eol = Eol::Lf;
+                } else if (next + 1 < all.size() && all[next] == '\r' && all[next + 1] == '\n') {
+                    end = next;
+                    eol = Eol::CrLf;
+                    ++next;
+                } else {
+                    break;
+                }
+                newline = next;
+            }
+        }
+        visit(pos, end - pos, eol);
+        pos = newline == TextView::npos ? all.size() : newline + 1;
+    }
+}
+
+}  // namespace
+
+void IniDocument::addParsedLine(Line line, std::uint32_t& current) {
+    TextView text = TextView(bytes_).substr(line.begin, line.length);
+    LineType type = typeOf(text, current != kNone);
+    if (type == LineType::BrokenSection) current = kNone;  // keys under a broken header belong nowhere
+    if (type == LineType::Other || type == LineType::BrokenSection) {
+        // Joins the run of lines without meaning before it.
+        if (tail_ != kNone && lines_[tail_].kind == Kind::Other) {
+            Line& run = lines_[tail_];
+            run.length = line.begin + line.length - run.begin;
+            run.eol = line.eol;
+        } else {
+            addLine(line, kNone);
+        }
+        return;
+    }
+    line.kind = type == LineType::Section ? Kind::Section : Kind::Key;
+    std::uint32_t index = addLine(line, kNone);
+    if (type == LineType::Section) {
+        std::string folded = fold(sectionNameOf(line));
+        std::optional<std::uint32_t> id = sectionId(folded);
+        current = id ? *id : addSection(folded, index);
         sections_[current].insertAfter = index;
         return;
     }
-    if (text[start] == ';' || current == kNone) return;
-    std::size_t equals = findChar(text, start, '=');
-    if (equals == TextView::npos) return;
-    Span key = trimSpan(text, start, equals);
-    if (key.end == key.begin) return;
-
-    line.kind = Kind::Key;
-    line.keyBegin = static_cast<std::uint32_t>(key.begin);
-    line.keyEnd = static_cast<std::uint32_t>(key.end);
-    line.equals = static_cast<std::uint32_t>(equals);
-    std::string folded = fold(text.substr(key.begin, key.end - key.begin));
+    std::string folded = fold(keyOf(line));
     std::uint32_t hash = hashOf(current, folded);
     if (Slot* slot = findSlot(current, folded, hash)) {
-        lines_[slot->last].nextSameKey = index;
-        slot->last = index;
+        lines_[index].nextSameKey = lines_[slot->first].nextSameKey;
+        lines_[slot->first].nextSameKey = index;
     } else {
-        Slot& created = newSlot(current, hash);
-        created.first = created.last = index;
+        newSlot(current, hash).first = index;
     }
     sections_[current].insertAfter = index;
 }
@@ -242,29 +323,29 @@ void IniDocument::classify(std::uint32_t index, std::uint32_t& current) {
 void IniDocument::parse(std::string bytes) {
     clear();
     bytes_ = std::move(bytes);
-    TextView all = bytes_;
-    std::size_t lineCount = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
-    lines_.reserve(lineCount);
-    growIndex(lineCount);
+    // A first look counts the records and sections, so that each is held
+    // once, without the slack of a growing array.
+    std::size_t records = 0, headers = 0;
+    bool inSection = false, inRun = false;
+    forEachLine<Eol>(bytes_, [&](std::size_t begin, std::size_t length, Eol) {
+        LineType type = typeOf(TextView(bytes_).substr(begin, length), inSection);
+        if (type == LineType::Section || type == LineType::BrokenSection) inSection = type == LineType::Section;
+        headers += type == LineType::Section;
+        bool meaningless = type == LineType::Other || type == LineType::BrokenSection;
+        records += !(meaningless && inRun);
+        inRun = meaningless;
+    });
+    lines_.reserve(records);
+    sections_.reserve(headers);
+    growIndex(0);
     std::uint32_t current = kNone;
-    std::size_t pos = 0;
-    while (pos < all.size()) {
-        std::size_t newline = all.find('\n', pos);
+    forEachLine<Eol>(bytes_, [&](std::size_t begin, std::size_t length, Eol eol) {
         Line line;
-        std::size_t end = newline == TextView::npos ? all.size() : newline;
-        if (newline == TextView::npos) {
-            line.eol = Eol::None;
-        } else if (end > pos && all[end - 1] == '\r') {
-            line.eol = Eol::CrLf;
-            --end;
-        } else {
-            line.eol = Eol::Lf;
-        }
-        line.begin = static_cast<std::uint32_t>(pos);
-        line.length = static_cast<std::uint32_t>(end - pos);
-        classify(addLine(line, kNone), current);
-        pos = newline == TextView::npos ? all.size() : newline + 1;
-    }
+        line.begin = static_cast<std::uint32_t>(begin);
+        line.length = static_cast<std::uint32_t>(length);
+        line.eol = eol;
+        addParsedLine(line, current);
+    });
 }
 
 std::optional<TextView> IniDocument::find(TextView section, TextView key) const {
@@ -273,8 +354,8 @@ std::optional<TextView> IniDocument::find(TextView section, TextView key) const 
     std::string folded = fold(trim(key));
     const Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
     if (slot == nullptr) return std::nullopt;
-    const Line& line = lines_[slot->first];
-    return textOf(line).substr(line.equals + 1);
+    TextView text = textOf(lines_[slot->first]);
+    return text.substr(equalsOf(text) + 1);
 }
 
 bool IniDocument::set(TextView section, TextView key, TextView value) {
@@ -287,32 +368,30 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
     for (char& c : stored)
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';
 
-    auto [s, newSection] = sectionIds_.try_emplace(fold(section), static_cast<std::uint32_t>(sections_.size()));
-    std::uint32_t id = s->second;
-    if (newSection) {
-        sections_.push_back(Section{});
+    std::string foldedSection = fold(section);
+    std::uint32_t id;
+    if (std::optional<std::uint32_t> existing = sectionId(foldedSection)) {
+        id = *existing;
+    } else {
         std::string text = "[" + std::string(section) + "]";
         Line header;
         header.begin = storeText(text);
         header.length = static_cast<std::uint32_t>(text.size());
         header.added = true;
         header.kind = Kind::Section;
-        sections_[id].insertAfter = addLine(header, kNone);
+        id = addSection(foldedSection, addLine(header, kNone));
     }
     std::string folded = fold(key);
     std::uint32_t hash = hashOf(id, folded);
     if (Slot* slot = findSlot(id, folded, hash)) {
         Line& line = lines_[slot->first];
         std::string text(keyOf(line));
-        auto keyLength = static_cast<std::uint32_t>(text.size());
         text += '=';
         text += stored;
         if (text == textOf(line)) return false;
         line.begin = storeText(text);
         line.length = static_cast<std::uint32_t>(text.size());
         line.added = true;
-        line.keyBegin = 0;
-        line.keyEnd = line.equals = keyLength;
         return true;
     }
     std::string text = std::string(key) + "=" + stored;
@@ -321,10 +400,8 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
     line.length = static_cast<std::uint32_t>(text.size());
     line.added = true;
     line.kind = Kind::Key;
-    line.keyEnd = line.equals = static_cast<std::uint32_t>(key.size());
     std::uint32_t index = addLine(line, sections_[id].insertAfter);
-    Slot& created = newSlot(id, hash);
-    created.first = created.last = index;
+    newSlot(id, hash).first = index;
     sections_[id].insertAfter = index;
     return true;
 }
@@ -338,7 +415,7 @@ bool IniDocument::remove(TextView section, TextView key) {
     // Dead lines stay linked, so a later key still lands where this one was.
     for (std::uint32_t i = slot->first; i != kNone; i = lines_[i].nextSameKey) lines_[i].kind = Kind::Dead;
     slot->section = kGone;
-    slot->first = slot->last = kNone;
+    slot->first = kNone;
     return true;
 }
 
@@ -362,6 +439,11 @@ std::int32_t IniDocument::lastNumberedKey(TextView section) const {
         if (digits && number <= 0x7FFFFFFF && number > highest) highest = static_cast<std::int32_t>(number);
     }
     return highest;
+}
+
+std::size_t IniDocument::memoryUse() const {
+    return bytes_.capacity() + added_.capacity() + lines_.capacity() * sizeof(Line) +
+           sections_.capacity() * sizeof(Section) + slots_.capacity() * sizeof(Slot);
 }
 
 std::string IniDocument::serialize() const {

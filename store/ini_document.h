@@ -20,13 +20,15 @@
 // - A new key goes after the last key of its section, a new section at the
 //   end of the file.
 //
-// Look-ups go through hash indexes, edits are done in place on a linked list
-// of lines, so reading or changing one key costs the same in a file of ten
-// lines and in one of a hundred thousand.
+// Look-ups go through one hash index, edits are done in place on a linked
+// list of lines, so reading or changing one key costs the same in a file of
+// ten lines and in one of a hundred thousand. A run of lines without meaning
+// (blank lines, comments, junk) is one record, and a record holds no more
+// than where its text lies, so memory stays a small multiple of the file's
+// size whatever the file holds.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/text.h"
@@ -55,6 +57,9 @@ public:
 
     std::string serialize() const;
 
+    // The bytes this document holds on the heap, the parsed file included.
+    std::size_t memoryUse() const;
+
     // A name is stored without the blanks around it. These say whether it can
     // be written so that it reads back as the same name: not empty, no line
     // break or NUL, no unfinished two-byte character, no "]" in a section
@@ -69,44 +74,48 @@ private:
     enum class Kind : std::uint8_t { Other, Section, Key, Dead };
 
     // A line's text lies in the file as read, or, once written, in added_.
+    // An Other record may hold several lines: its text then includes the
+    // endings of all but its last line.
     struct Line {
         std::uint32_t begin = 0, length = 0;
         std::uint32_t next = kNone;
-        std::uint32_t nextSameKey = kNone;       // further lines of a duplicated key
-        std::uint32_t keyBegin = 0, keyEnd = 0;  // the key's name within the text
-        std::uint32_t equals = 0;                // position of "=" within the text
+        std::uint32_t nextSameKey = kNone;  // further lines of a duplicated key
         Eol eol = Eol::CrLf;
         Kind kind = Kind::Other;
         bool added = false;
     };
     struct Section {
+        std::uint32_t header = kNone;       // the line that names it
         std::uint32_t insertAfter = kNone;  // the last key of the section, or its header
     };
-    // One slot of the open-addressing index from (section, folded key) to the
-    // key's lines.
+    // One slot of the open-addressing index. A key's slot holds its section
+    // and the first of its lines; a section's slot holds kSectionSlot and the
+    // section's number.
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t section = kNone;  // kNone: empty; kGone: removed
-        std::uint32_t first = kNone, last = kNone;
+        std::uint32_t first = kNone;
     };
     static constexpr std::uint32_t kGone = 0xFFFFFFFEu;
+    static constexpr std::uint32_t kSectionSlot = 0xFFFFFFFDu;
 
     TextView textOf(const Line& line) const;
     TextView keyOf(const Line& line) const;
+    TextView sectionNameOf(const Line& line) const;
     std::uint32_t addLine(Line line, std::uint32_t after);
     std::uint32_t storeText(TextView text);
-    void classify(std::uint32_t index, std::uint32_t& current);
-    std::optional<std::uint32_t> sectionId(const std::string& folded) const;
+    void addParsedLine(Line line, std::uint32_t& current);
+    std::optional<std::uint32_t> sectionId(TextView folded) const;
+    std::uint32_t addSection(TextView folded, std::uint32_t header);
     Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
     Slot& newSlot(std::uint32_t section, std::uint32_t hash);
-    void growIndex(std::size_t keys);
+    void growIndex(std::size_t entries);
 
     std::string bytes_;  // the file as parsed
     std::string added_;  // texts of lines written since
     std::vector<Line> lines_;
     std::uint32_t head_ = kNone, tail_ = kNone;
-    std::unordered_map<std::string, std::uint32_t> sectionIds_;  // by folded name
     std::vector<Section> sections_;
     std::vector<Slot> slots_;  // size a power of two, at most half in use
     std::size_t slotsUsed_ = 0;  // live and removed

@@ -18,6 +18,11 @@ constexpr std::size_t kValueLimit = 10239;
 // give nothing and writes leave it alone.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 }  // namespace
 
 struct SettingsFile::Impl {
@@ -40,6 +45,13 @@ struct SettingsFile::Impl {
 
     int batchDepth = 0;
     std::vector<Op> journal;  // operations not yet on disk, in order
+    durable::FolderLock heldLock;  // taken by HoldLock until the batch lands
+
+    // The version of the file this object last read or wrote, kept across
+    // abandon(); a different one found later was written by someone else.
+    durable::FileStamp known;
+    bool knowsAVersion = false;
+    std::uint64_t foreignVersions = 0;
 
     bool apply(const Op& op) {
         return op.remove ? doc.remove(op.section, op.key) : doc.set(op.section, op.key, op.value);
@@ -50,8 +62,13 @@ struct SettingsFile::Impl {
         durable::FileStamp newStamp;
         durable::FileHandle newPin;
         durable::ReadResult result = durable::ReadWholeFile(file, kMaxFileBytes, bytes, newStamp, newPin);
-        doc.clear();
+        if (!loaded && result == durable::ReadResult::Ok) removeLeftovers();
         readable = result == durable::ReadResult::Ok || result == durable::ReadResult::Missing;
+        // A version that cannot be read tells nothing to follow.
+        if (readable && knowsAVersion && newStamp != known) ++foreignVersions;
+        known = newStamp;
+        knowsAVersion = true;
+        doc.clear();
         if (result == durable::ReadResult::Ok) doc.parse(std::move(bytes));
         stamp = newStamp;
         pin = std::move(newPin);
@@ -61,6 +78,16 @@ struct SettingsFile::Impl {
         dirty = false;
         if (readable)
             for (const Op& op : journal) dirty |= apply(op);
+    }
+
+    // A copy killed while it wrote leaves its temporary file behind; the
+    // next start removes it, unless another running copy is writing now.
+    void removeLeftovers() {
+        const std::filesystem::path target = durable::ResolveLinks(file);
+        durable::FolderLock lock;
+        if (durable::FolderLock::acquire(folderOf(target), std::chrono::milliseconds(0), lock) ==
+            durable::FolderLock::Result::Locked)
+            durable::RemoveStaleTemporaries(target, lock);
     }
 
     // Makes doc match the file as it is now.
@@ -85,14 +112,19 @@ struct SettingsFile::Impl {
     }
 
     void commit() {
-        if (journal.empty()) return;
-        std::filesystem::path folder = file.parent_path();
-        if (folder.empty()) folder = ".";
-        durable::FolderLock lock;
-        auto locked = durable::FolderLock::acquire(folder, lockWait, lock);
-        if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
-            abandon();
+        if (journal.empty()) {
+            heldLock = durable::FolderLock();
             return;
+        }
+        // A link stays a link: its target is replaced, in its own folder.
+        const std::filesystem::path target = durable::ResolveLinks(file);
+        durable::FolderLock lock = std::move(heldLock);
+        if (!lock.held()) {
+            auto locked = durable::FolderLock::acquire(folderOf(target), lockWait, lock);
+            if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
+                abandon();
+                return;
+            }
         }
         refresh();  // under the lock: whatever another copy wrote is in doc now
         if (!readable) {
@@ -106,12 +138,14 @@ struct SettingsFile::Impl {
         std::string bytes = doc.serialize();
         durable::FileStamp newStamp;
         durable::FileHandle newPin;
-        if (!durable::ReplaceFile(file, bytes, lock, newStamp, newPin)) {
+        if (!durable::ReplaceFile(target, bytes, lock, newStamp, newPin)) {
             abandon();
             return;
         }
         journal.clear();
         doc.parse(std::move(bytes));  // sheds the deleted lines
+        known = newStamp;
+        knowsAVersion = true;
         stamp = newStamp;
         pin = std::move(newPin);
         loaded = true;
@@ -155,6 +189,26 @@ void SettingsFile::DeleteSetting(TextView section, TextView key) {
 std::int32_t SettingsFile::LastNumberedKey(TextView section) {
     impl_->refresh();
     return impl_->readable ? impl_->doc.lastNumberedKey(section) : 0;
+}
+
+bool SettingsFile::HoldLock() {
+    Impl& d = *impl_;
+    if (d.batchDepth == 0) return false;
+    if (!d.heldLock.held()) {
+        const std::filesystem::path target = durable::ResolveLinks(d.file);
+        if (durable::FolderLock::acquire(folderOf(target), d.lockWait, d.heldLock) !=
+            durable::FolderLock::Result::Locked)
+            return false;
+    }
+    // Whatever another copy wrote before we took the lock is read now, even
+    // when this batch has looked at the file already.
+    if (!d.loaded || durable::StampOf(d.file) != d.stamp) d.reload();
+    return true;
+}
+
+std::uint64_t SettingsFile::ForeignVersions() {
+    impl_->refresh();
+    return impl_->foreignVersions;
 }
 
 SettingsFile::Batch::Batch(SettingsFile& file) : file_(file) { ++file_.impl_->batchDepth; }

@@ -39,7 +39,9 @@ public:
     // name that could not be read back as itself (empty, holding a line
     // break, "=" in a key, "]" in a section) is not written. A file that
     // exists but cannot be read, or is too large to be a settings file
-    // (over 64 MiB), is never replaced: reads give "" and writes nothing.
+    // (over 64 MiB), is never replaced: reads give "" and writes nothing. A
+    // read-only file is read as usual and never replaced either. When the
+    // path is a symbolic link, its target is replaced and the link stays.
     void WriteSetting(TextView section, TextView key, TextView value);
     void WriteSetting(TextView section, TextView key, long long value);
     // Removes the key's line; anything missing is no error.
@@ -49,6 +51,19 @@ public:
     // written without leading zeros (as the playlist's row keys are), present
     // even if its value is empty; 0 when there is none or no file.
     std::int32_t LastNumberedKey(TextView section);
+
+    // For a change that depends on what is stored (the playlist's rows and
+    // keys): takes the lock that writes take and keeps it until the open
+    // batch lands, then looks at the file once more. From here to the end of
+    // the batch no other running copy can change the file, so what is read
+    // now is what the batch's writes go on top of. Does nothing outside a
+    // batch; false when the lock cannot be had (the batch's writes then
+    // take their chances as usual).
+    bool HoldLock();
+    // How many versions of the file written by someone else (another running
+    // copy, a hand edit) this object has read since it was made; one that
+    // cannot be read is not counted. Looks at the file first.
+    std::uint64_t ForeignVersions();
 
     // Writes made while a batch is open land together when the outermost
     // batch closes (batches nest). Reads inside a batch see its pending

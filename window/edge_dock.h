@@ -7,8 +7,18 @@
 //   pointer inside (both ends of each span included): a docked window comes
 //     back flush with its edge.
 // At most one coordinate moves per tick. The bottom edge never docks.
+//
+// A window manager may keep more of the window on screen than asked: it
+// stops the move where its own rule says (openbox keeps 24 pixels at the
+// sides). The window is then docked where it really went. EdgeDockStep
+// learns that place from the position the move reached, so the pointer on
+// any visible pixel of the docked window brings it back, and a window
+// already docked as far as the desktop allows is not sent off again at each
+// tick.
+// Where the desktop grants the 2-pixel strip, every figure above holds.
 #include <optional>
 
+#include "context/dock_memory.h"
 #include "platform/components.h"
 
 namespace yy {
@@ -27,8 +37,13 @@ struct DockMove {
     friend bool operator==(const DockMove&, const DockMove&) = default;
 };
 
-// The one move this tick makes, if any.
-std::optional<DockMove> EdgeDock(const DockGeometry& g);
+// The one move this tick makes, if any, on a desktop that keeps `kept`
+// pixels of a docked window on screen.
+std::optional<DockMove> EdgeDock(const DockGeometry& g, const DockStrips& kept = {});
+
+// The move this tick makes, learning first from where the move asked at
+// the last tick really went, and remembering a move towards a strip.
+std::optional<DockMove> EdgeDock(const DockGeometry& g, DockMemory& memory);
 
 void EdgeDockStep(App& app);
 

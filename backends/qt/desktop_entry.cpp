@@ -1,5 +1,11 @@
 #include "backends/qt/desktop_entry.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -103,23 +109,31 @@ bool writeLauncher(const std::filesystem::path& folder, std::string_view nameUtf
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return false;
     const std::filesystem::path file = folder / (std::string(nameUtf8) + ".desktop");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(file, ec);
-            return false;
+    // A fresh file, created exclusively under a name of its own and renamed
+    // over the launcher's name: whatever lies there, a link included, is
+    // replaced and never written through.
+    std::string temp = (folder / ("." + std::string(nameUtf8) + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
     }
-    using std::filesystem::perms;
-    std::filesystem::permissions(file,
-                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                     perms::others_exec,
-                                 ec);
-    return !ec;
+    ok = ok && ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace yy::qt

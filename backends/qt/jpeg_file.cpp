@@ -9,6 +9,10 @@ namespace yy::qt {
 
 namespace {
 
+// The program's pictures are a few hundred pixels a side; a file that
+// declares more is not one of them, and decoding it would take gigabytes.
+constexpr JDIMENSION kMaxSide = 4096;
+
 // libjpeg reports a fatal error by calling error_exit, which must not
 // return: it jumps back to the reader, which gives up on the picture.
 struct ErrorManager {
@@ -37,8 +41,9 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage& image) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.num_components != 1 && cinfo.num_components != 3) {
-        jpeg_destroy_decompress(&cinfo);  // CMYK and the like: not a skin
+    if ((cinfo.num_components != 1 && cinfo.num_components != 3) || cinfo.image_width > kMaxSide ||
+        cinfo.image_height > kMaxSide) {
+        jpeg_destroy_decompress(&cinfo);  // CMYK and the like, or a giant: not a skin
         return false;
     }
     // RGB32 is the 32-bit value 0xffRRGGBB per pixel; libjpeg sets the

@@ -10,8 +10,9 @@ namespace yy::qt {
 // True when `bytes` begin as a JPEG file does.
 bool looksLikeJpeg(std::string_view bytes);
 
-// The picture as opaque RGB32; a null image when it cannot be read. A file
-// cut short gives the part that was there, the rest filled in grey.
+// The picture as opaque RGB32; a null image when it cannot be read or is
+// more than 4,096 pixels wide or high. A file cut short gives the part that
+// was there, the rest filled in grey.
 QImage readJpegFile(std::string_view bytes);
 
 }  // namespace yy::qt

@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace yy::qt {
 
@@ -42,55 +44,103 @@ qreal oneLineSqueeze(const QFont& font, const QString& text, int width) {
     return squeeze >= kNarrowest ? squeeze : 1.0;
 }
 
-void drawLabelText(QPainter& painter, const QRect& box, const QString& text, bool wrap) {
-    if (text.isEmpty()) return;
+namespace {
+
+QString withLineFeeds(const QString& text) {
     QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QFont& font = painter.font();
-    if (!wrap) {
-        t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        const QPoint origin(box.left(), box.top() + baselineIn(font, box.height()));
-        const qreal squeeze = oneLineSqueeze(font, t, box.width());
-        if (squeeze == 1.0) {
-            painter.drawText(origin, t);
-            return;
-        }
-        painter.save();
-        painter.translate(origin);
-        painter.scale(squeeze, 1.0);
-        painter.drawText(QPointF(0, 0), t);
-        painter.restore();
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString asOneLine(const QString& text) {
+    QString t = withLineFeeds(text);
+    return t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+void drawOneLine(QPainter& painter, QPoint origin, const QString& line, qreal squeeze) {
+    if (squeeze == 1.0) {
+        painter.drawText(origin, line);
         return;
     }
+    painter.save();
+    painter.translate(origin);
+    painter.scale(squeeze, 1.0);
+    painter.drawText(QPointF(0, 0), line);
+    painter.restore();
+}
+
+// The paragraphs of a wrapped label, each laid out with its lines placed in
+// a box of `size` at the origin; those starting below the box are left out.
+std::vector<std::unique_ptr<QTextLayout>> wrappedParagraphs(const QFont& font, QSize size, const QString& text) {
+    std::vector<std::unique_ptr<QTextLayout>> laidOut;
     const int advance = lineAdvance(font);
     const int baseline = baselineIn(font, advance);
-    int y = box.top();
-    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    int y = 0;
+    const QStringList paragraphs = withLineFeeds(text).split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
-        if (y >= box.bottom() + 1) break;
+        if (y >= size.height()) break;
         if (paragraph.isEmpty()) {
             y += advance;
             continue;
         }
-        QTextLayout layout(paragraph, font);
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            line.setPosition(QPointF(0, y - box.top()));
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(size.width());
+            line.setPosition(QPointF(0, y));
             y += advance;
         }
-        layout.endLayout();
+        layout->endLayout();
         // QTextLine positions are the line's top; shift so the baseline sits
         // where the fixed advance puts it.
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            QTextLine line = layout.lineAt(i);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
             line.setPosition(QPointF(0, line.position().y() + baseline - line.ascent()));
         }
-        layout.draw(&painter, QPointF(box.left(), box.top()));
+        laidOut.push_back(std::move(layout));
     }
+    return laidOut;
+}
+
+}  // namespace
+
+void drawLabelText(QPainter& painter, const QRect& box, const QString& text, bool wrap) {
+    if (text.isEmpty()) return;
+    const QFont& font = painter.font();
+    if (!wrap) {
+        const QString line = asOneLine(text);
+        drawOneLine(painter, QPoint(box.left(), box.top() + baselineIn(font, box.height())), line,
+                    oneLineSqueeze(font, line, box.width()));
+        return;
+    }
+    for (const auto& layout : wrappedParagraphs(font, box.size(), text)) layout->draw(&painter, box.topLeft());
+}
+
+LabelText::LabelText(const QFont& font, QSize box, const QString& text, bool wrap) : font_(font), box_(box) {
+    if (text.isEmpty()) return;
+    if (!wrap) {
+        line_ = asOneLine(text);
+        baseline_ = baselineIn(font, box.height());
+        squeeze_ = oneLineSqueeze(font, line_, box.width());
+        return;
+    }
+    for (const auto& layout : wrappedParagraphs(font, box, text))
+        for (const QGlyphRun& run : layout->glyphRuns()) runs_.push_back({run, run.boundingRect()});
+}
+
+void LabelText::draw(QPainter& painter, QPoint at, const QRect& clip) const {
+    if (!line_.isEmpty()) {
+        painter.setFont(font_);
+        drawOneLine(painter, QPoint(at.x(), at.y() + baseline_), line_, squeeze_);
+        return;
+    }
+    // A glyph may reach a little beyond its run's box: a margin of one line.
+    const int margin = lineAdvance(font_);
+    const QRectF near = QRectF(clip).adjusted(-margin, -margin, margin, margin).translated(-at);
+    for (const auto& [run, bounds] : runs_)
+        if (near.intersects(bounds)) painter.drawGlyphRun(at, run);
 }
 
 }  // namespace yy::qt

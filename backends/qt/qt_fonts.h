@@ -2,8 +2,11 @@
 // Fonts, colours and the text layout the painted controls share.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -34,5 +37,31 @@ qreal oneLineSqueeze(const QFont& font, const QString& text, int width);
 // cut at the edge), or word-wrapped from the top. CR LF and LF both break
 // lines.
 void drawLabelText(QPainter& painter, const QRect& box, const QString& text, bool wrap);
+
+// The same text laid out once for a box of one size, kept as positioned
+// glyphs: drawing it again only paints them, pixel for pixel as
+// drawLabelText does, so a label that moves (the about window's credits
+// scroll 100 times a second) is not laid out anew at each frame.
+class LabelText {
+public:
+    LabelText(const QFont& font, QSize box, const QString& text, bool wrap);
+
+    QSize box() const { return box_; }
+    // Draws in the painter's pen with the box's top-left corner at `at`;
+    // glyphs that cannot reach `clip` are skipped.
+    void draw(QPainter& painter, QPoint at, const QRect& clip) const;
+
+private:
+    struct Run {
+        QGlyphRun glyphs;
+        QRectF bounds;  // in the box
+    };
+    QFont font_;
+    QSize box_;
+    QString line_;  // the one line of a label that does not wrap
+    int baseline_ = 0;
+    qreal squeeze_ = 1.0;
+    std::vector<Run> runs_;  // the lines of a wrapped label
+};
 
 }  // namespace yy::qt

@@ -20,12 +20,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         if (label_.shownText().isEmpty()) return;
         QPainter p(this);
-        p.setFont(label_.font());
         p.setPen(toQColor(label_.colour()));
-        drawLabelText(p, rect(), label_.shownText(), label_.spec().wrap);
+        label_.laidOut(size()).draw(p, QPoint(), event->rect());
     }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
@@ -57,8 +56,14 @@ QtTransLabel::QtTransLabel(const ControlSpec& spec, QtWindow& window)
     adopt(new TransLabelWidget(*this, window.widget()));
 }
 
+const LabelText& QtTransLabel::laidOut(QSize size) {
+    if (!laidOut_ || laidOut_->box() != size) laidOut_.emplace(font_, size, shown_, spec().wrap);
+    return *laidOut_;
+}
+
 void QtTransLabel::repaint() {
     shown_ = toQString(text());
+    laidOut_.reset();
     if (QWidget* w = widget()) w->repaint();
 }
 

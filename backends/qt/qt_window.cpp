@@ -44,10 +44,22 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         const QPixmap& skin = window_.skin();
-        if (skin.isNull())
-            p.fillRect(event->rect(), kPlainFace);
-        else
-            p.drawTiledPixmap(rect(), skin);
+        // Only the parts asked for (tiling the whole face costs as much as
+        // the whole face, whatever the clip), each a plain copy where it
+        // lies within one tile of the picture.
+        const qreal ratio = skin.devicePixelRatio();
+        const QSize tile = skin.deviceIndependentSize().toSize();
+        for (const QRect& part : event->region()) {
+            if (skin.isNull() || tile.isEmpty()) {
+                p.fillRect(part, kPlainFace);
+                continue;
+            }
+            const QPoint inTile(part.x() % tile.width(), part.y() % tile.height());
+            if (inTile.x() + part.width() <= tile.width() && inTile.y() + part.height() <= tile.height())
+                p.drawPixmap(part, skin, QRectF(QPointF(inTile) * ratio, QSizeF(part.size()) * ratio).toRect());
+            else
+                p.drawTiledPixmap(part, skin, part.topLeft());
+        }
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && window_.dragAnywhere()) window_.drag().press(*event);

@@ -1,7 +1,8 @@
 // Starts a program and reports, on one line, the milliseconds from its start
 // to the moment the X server maps its top-level window of the given size,
-// and its resident memory (VmRSS, kB) after it has then been idle for a
-// second. The program is stopped afterwards.
+// its resident memory (VmRSS, kB) after it has then been idle for a second,
+// and its peak resident memory so far (VmHWM, kB). The program is stopped
+// afterwards.
 //
 // usage: bench_wait_mapped WIDTH HEIGHT program [args...]
 #include <poll.h>
@@ -19,11 +20,12 @@
 
 namespace {
 
-long residentKb(pid_t pid) {
+// A "Vm…:" line of /proc/PID/status, in kB.
+long statusKb(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + field.size(), nullptr, 10);
     return -1;
 }
 
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long rss = residentKb(pid);
+    const long rss = statusKb(pid, "VmRSS:");
+    const long peak = statusKb(pid, "VmHWM:");
     stop(pid);
     xcb_disconnect(x);
-    std::printf("%.1f %ld\n", mappedMs, rss);
+    std::printf("%.1f %ld %ld\n", mappedMs, rss, peak);
     return 0;
 }

@@ -161,8 +161,7 @@ TEST_F(About, LinksOpenTheirAddressesAndXCloses) {
     EXPECT_EQ(about().width(), 0);
 }
 
-TEST(Credits, HaveSixtyOneLinesWithTheirLeadingSpaces) {
-    const Text& text = CreditsText();
+std::vector<Text> linesOf(const Text& text) {
     std::vector<Text> lines;
     std::size_t from = 0;
     for (;;) {
@@ -171,13 +170,31 @@ TEST(Credits, HaveSixtyOneLinesWithTheirLeadingSpaces) {
         if (at == Text::npos) break;
         from = at + 2;
     }
+    return lines;
+}
+
+TEST(Credits, HaveSixtyOneLinesWithTheirLeadingSpaces) {
+    const std::vector<Text> lines = linesOf(CreditsText("D:\\Program Files\\柚柚音乐\\"));
     ASSERT_EQ(lines.size(), 61u);
     EXPECT_EQ(lines[0], std::string(16, ' ') + "欢迎使用！");
     EXPECT_EQ(lines[21], std::string(8, ' ') + "+ +柚柚音乐使用说明++");
     EXPECT_EQ(lines[41], std::string(6, ' ') + "删除D:\\Program Files\\柚柚音乐\\");
+    EXPECT_EQ(lines[43], std::string(14, ' ') + "下的 配置文件即可");
     EXPECT_EQ(lines[51], std::string(10, ' ') + "即将推出滑动版，请关注");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[60], "");
+}
+
+// The line that tells how to start afresh names the folder the settings
+// file really lives in.
+TEST_F(About, CreditsNameTheSettingsFolderInUse) {
+    h.press(h.ui().透明标签8);
+    const std::string folder = h.platform->settings.folder.string() + "/";
+    const std::vector<Text> lines = linesOf(credits().text());
+    ASSERT_EQ(lines.size(), 61u);
+    EXPECT_EQ(lines[41], std::string(6, ' ') + "删除" + folder);
+    EXPECT_EQ(lines[43], std::string(14, ' ') + "下的 配置文件即可");
+    EXPECT_EQ(linesOf(CreditsText("/home/u/.config/柚柚音乐/"))[41], "      删除/home/u/.config/柚柚音乐/");
 }
 
 }  // namespace

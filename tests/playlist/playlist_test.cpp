@@ -97,6 +97,78 @@ TEST_F(Playlist, DeletingTheFirstOfAThousandLandsAsOneWrite) {
     ExpectInStep(h, paths);
 }
 
+TEST_F(Playlist, AFileNameWithALineBreakIsNotAdded) {
+    add({"a\\1.mp3", "a\\two\nlines.mp3", "a\\cr\r.mp3", "a\\3.mp3"});
+    ExpectInStep(h, {"a\\1.mp3", "a\\3.mp3"});
+    add({"a\\only\r\n.mp3"});
+    ExpectInStep(h, {"a\\1.mp3", "a\\3.mp3"});
+}
+
+// Two running copies on one settings file: the playlist loses nothing,
+// whichever copy changes it, and each shows the other's changes by its next
+// playback tick.
+class TwoCopies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a.storeSettings({"[配置]", "透明度=240", "cici=4", "[列表]", "1=p\\1.mp3", "2=p\\2.mp3", "3=p\\3.mp3"});
+        a.start();
+        b.start();
+    }
+    static void add(Harness& h, std::vector<Text> files) {
+        h.dialogs.picks.push_back(std::move(files));
+        h.press(h.ui().透明标签7);
+    }
+    Harness a;
+    Harness b{a};
+};
+
+TEST_F(TwoCopies, AddsOfBothLandAfterEachOther) {
+    add(a, {"x\\X.mp3"});
+    add(b, {"y\\Y.mp3"});
+    ExpectInStep(b, {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "x\\X.mp3", "y\\Y.mp3"});
+    add(a, {"z\\Z.mp3"});
+    ExpectInStep(a, {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "x\\X.mp3", "y\\Y.mp3", "z\\Z.mp3"});
+}
+
+TEST_F(TwoCopies, WhatTheOtherCopyAddsWhileTheDialogIsOpenIsKept) {
+    b.dialogs.whilePicking = [&] { add(a, {"x\\X.mp3"}); };
+    add(b, {"y\\Y.mp3"});
+    ExpectInStep(b, {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "x\\X.mp3", "y\\Y.mp3"});
+}
+
+TEST_F(TwoCopies, ADeleteRemovesTheClickedRowByItsPathAndNothingElse) {
+    add(a, {"x\\X.mp3"});
+    b.rightClickRow(0);  // b still shows p1 p2 p3: it removes p1
+    ExpectInStep(b, {"p\\2.mp3", "p\\3.mp3", "x\\X.mp3"});
+    a.rightClickRow(2);  // a still shows p1 p2 p3 X: it removes p3
+    ExpectInStep(a, {"p\\2.mp3", "x\\X.mp3"});
+
+    // A row the other copy already removed is not looked for elsewhere.
+    b.rightClickRow(1);  // b still shows p2 p3 X: p3 is gone
+    ExpectInStep(b, {"p\\2.mp3", "x\\X.mp3"});
+}
+
+TEST_F(TwoCopies, EachShowsTheOthersChangesByItsNextTickKeepingItsSelection) {
+    b.ui().超级列表框1.setSelection(2);  // p3
+    add(a, {"x\\X.mp3"});
+    a.rightClickRow(0);
+    // A setting that is not the playlist changes nothing of the list.
+    a.ui().滑块条1.setPosition(a.ui().滑块条1.position() == 10 ? 20 : 10);
+    EXPECT_EQ(b.ui().超级列表框1.rowCount(), 3);
+    b.seconds(1);
+    ExpectInStep(b, {"p\\2.mp3", "p\\3.mp3", "x\\X.mp3"});
+    EXPECT_EQ(b.ui().超级列表框1.selection(), 1);
+}
+
+TEST_F(TwoCopies, AFileThatCannotBeReadLeavesTheListAsItIs) {
+    std::filesystem::path file = a.platform->settings.file;
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // something that is not a readable file
+    b.seconds(1);
+    EXPECT_EQ(b.app().PlaylistPaths, (std::vector<Text>{"p\\1.mp3", "p\\2.mp3", "p\\3.mp3"}));
+    EXPECT_EQ(b.ui().超级列表框1.rowCount(), 3);
+}
+
 TEST(PlaylistRestart, RestoresTheRowsInOrder) {
     Harness h;
     h.storeSettings({"[配置]", "透明度=240"});

@@ -66,5 +66,32 @@ TEST(JpegFile, DamagedFilesGiveNothingOrWhatWasThere) {
     EXPECT_EQ(half.pixel(120, 5), whole.pixel(120, 5));
 }
 
+// The file with the size its frame header declares replaced.
+std::string withDeclaredSize(std::string bytes, int width, int height) {
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(bytes[i + 1]);
+        if (static_cast<unsigned char>(bytes[i]) != 0xFF || (marker != 0xC0 && marker != 0xC2)) continue;
+        bytes[i + 5] = char(height >> 8);
+        bytes[i + 6] = char(height & 0xFF);
+        bytes[i + 7] = char(width >> 8);
+        bytes[i + 8] = char(width & 0xFF);
+        return bytes;
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
+TEST(JpegFile, APictureDeclaringMoreThan4096PixelsASideIsRefused) {
+    test::testApp();
+    const std::string wide = encoded(QImage(4096, 2, QImage::Format_RGB32));
+    EXPECT_EQ(readJpegFile(wide).size(), QSize(4096, 2));
+    EXPECT_TRUE(readJpegFile(withDeclaredSize(wide, 4097, 2)).isNull());
+    EXPECT_TRUE(readJpegFile(withDeclaredSize(wide, 2, 4097)).isNull());
+    // A few hundred bytes that would otherwise take 3.5 GB.
+    const std::string giant = withDeclaredSize(encoded(QImage(8, 8, QImage::Format_RGB32)), 16624, 53250);
+    ASSERT_LT(giant.size(), 1000u);
+    EXPECT_TRUE(readJpegFile(giant).isNull());
+}
+
 }  // namespace
 }  // namespace yy::qt

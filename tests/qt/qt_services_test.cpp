@@ -312,6 +312,26 @@ TEST(LauncherTest, ShortcutIsAnExecutableLauncherForThisProgram) {
     EXPECT_FALSE(fs::exists(home / "escape.desktop"));
 }
 
+TEST(LauncherTest, ALinkAtTheLaunchersNameIsReplacedNotWrittenThrough) {
+    QTemporaryDir dir;
+    const fs::path desktop = tempPath(dir) / "Desktop";
+    fs::create_directories(desktop);
+    const fs::path victim = tempPath(dir) / "victim.sh";
+    std::ofstream(victim) << "precious";
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path file = desktop / "柚柚音乐.desktop";
+    fs::create_symlink(victim, file);
+
+    ASSERT_TRUE(writeLauncher(desktop, "柚柚音乐", "[Desktop Entry]\n"));
+    EXPECT_EQ(readAll(victim), "precious");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(readAll(file), "[Desktop Entry]\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0755));
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(desktop), fs::directory_iterator()), 1);
+}
+
 // ---------------------------------------------------------------- the rest
 
 // A player that records what it was asked.

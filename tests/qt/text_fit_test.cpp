@@ -14,6 +14,7 @@
 #include "app/main_form.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
+#include "platform/encoding.h"
 #include "playback/play_mode.h"
 #include "tests/qt/qt_test_support.h"
 
@@ -64,9 +65,15 @@ TEST_F(TextFitTest, SongFaceHasFullWidthChineseAndHalfWidthLatin) {
         EXPECT_DOUBLE_EQ(m.horizontalAdvance(half), 7.0) << qPrintable(half);
 }
 
+// The folder the credits name where the settings file has its fixed place.
+const Text& fixedFolder() {
+    static const Text folder = textFromUtf8("D:\\Program Files\\柚柚音乐\\");
+    return folder;
+}
+
 TEST_F(TextFitTest, EveryFixedTextFitsItsControl) {
     const WindowSpec& main = MainWindowForm();
-    const WindowSpec& about = AboutWindowForm();
+    const WindowSpec about = AboutWindowForm(fixedFolder());
     std::vector<Shown> shown;
     for (const WindowSpec* form : {&main, &about})
         for (const ControlSpec& c : form->controls)
@@ -102,8 +109,9 @@ TEST_F(TextFitTest, EveryFixedTextFitsItsControl) {
 }
 
 TEST_F(TextFitTest, CreditsLinesStayOnOneLineExceptTheLongestOnes) {
-    const ControlSpec& credits = controlOf(AboutWindowForm(), "透明标签1");
-    const QStringList lines = toQString(CreditsText()).split(QStringLiteral("\r\n"));
+    const WindowSpec about = AboutWindowForm(fixedFolder());
+    const ControlSpec& credits = controlOf(about, "透明标签1");
+    const QStringList lines = toQString(CreditsText(fixedFolder())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 61);
     const int lineHeight = lineAdvance(fontFor(credits.font));
     const QSize oneLine(credits.place.width, lineHeight);

@@ -5,8 +5,12 @@
 
 namespace yy::sim {
 
-Harness::Harness() : temp_("yy-sim"), dir(temp_.path()) {
-    SettingsPlace place{dir / "youyou", dir / "youyou" / "playlist.ylz"};
+Harness::Harness() : Harness(SettingsPlace{}) {}
+
+Harness::Harness(const Harness& sharingSettingsWith) : Harness(sharingSettingsWith.platform->settings) {}
+
+Harness::Harness(SettingsPlace shared) : temp_("yy-sim"), dir(temp_.path()) {
+    SettingsPlace place = shared.file.empty() ? SettingsPlace{dir / "youyou", dir / "youyou" / "playlist.ylz"} : shared;
     platform.reset(new Platform{windows, dialogs, shell, screen, clock, power, random, files, events, assets,
                                 mixer, place, '\\'});
     program_ = std::make_unique<Program>(*platform);

@@ -16,6 +16,8 @@ namespace yy::sim {
 class Harness {
 public:
     Harness();
+    // A second running copy: its settings file is the other harness's.
+    explicit Harness(const Harness& sharingSettingsWith);
     ~Harness();
 
     // Writes a settings file before start-up (CR LF added to each line).
@@ -68,6 +70,7 @@ public:
     std::unique_ptr<Platform> platform;
 
 private:
+    explicit Harness(SettingsPlace shared);
     std::unique_ptr<Program> program_;
 };
 

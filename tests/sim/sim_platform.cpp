@@ -197,6 +197,15 @@ void SimWindow::destroyLater() {
 }
 
 void SimWindow::moveTo(int left, int top) {
+    if (system_.windowManager) {
+        const Point landed = system_.windowManager(*this, {left, top});
+        left = landed.x;
+        top = landed.y;
+    }
+    place(left, top);
+}
+
+void SimWindow::place(int left, int top) {
     if (left == left_ && top == top_) return;
     left_ = left;
     top_ = top;
@@ -287,6 +296,7 @@ void SimDialogs::inform(const Text& text, const Text& caption) { boxes.push_back
 
 std::vector<Text> SimDialogs::pickFiles(const Text& title, const Text& filter) {
     fileDialogs.emplace_back(title, filter);
+    if (whilePicking) whilePicking();
     if (picks.empty()) return {};
     auto files = picks.front();
     picks.pop_front();

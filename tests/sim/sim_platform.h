@@ -5,8 +5,8 @@
 // power and tray calls. The settings file is real (in a folder the test
 // owns), because the store is tested as it runs.
 #include <deque>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,7 +119,7 @@ public:
     void destroyLater() override;
 
     // A drag by the user, as the window manager would do it.
-    void userMoveTo(int left, int top) { moveTo(left, top); }
+    void userMoveTo(int left, int top) { place(left, top); }
 
     std::string icon;
     std::optional<std::pair<std::string, Text>> trayIcon() const { return tray_; }
@@ -139,6 +139,8 @@ protected:
     void show() override;
 
 private:
+    void place(int left, int top);
+
     SimWindowSystem& system_;
     SimWindow* owner_;
     int left_, top_, width_, height_;
@@ -165,6 +167,10 @@ public:
     // Where set, makes the windows' media players (a test of the real
     // player drives the program with it); else they are scripted.
     std::function<std::unique_ptr<MediaPlay>(const ControlSpec&)> mediaFactory;
+    // Where set, a window manager: where a move that the program asks for
+    // really lands (it may keep more of the window on screen). Unset, every
+    // move lands where asked.
+    std::function<Point(const SimWindow&, Point asked)> windowManager;
 
 private:
     friend class SimWindow;
@@ -185,6 +191,7 @@ public:
 
     bool answerYes = true;
     std::deque<std::vector<Text>> picks;  // each use of the dialog takes one; empty = cancel
+    std::function<void()> whilePicking;   // runs while the file dialog is open, when set
     struct Box {
         std::string kind;  // "yesno" or "ok"
         Text text, caption;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -17,22 +19,10 @@ namespace yy {
 namespace {
 
 namespace fs = std::filesystem;
-using yy::test::kCrashRows;
-using yy::test::RowsOf;
-using yy::test::RowValue;
-
-// Every key of the generation is there, with its value, and nothing of another.
-::testing::AssertionResult HoldsGeneration(SettingsFile& settings, long long generation) {
-    int rows = RowsOf(generation);
-    if (settings.ReadSettingNumber("配置", "cici") != rows + 1)
-        return ::testing::AssertionFailure() << "cici is not of generation " << generation;
-    for (int row = 1; row <= kCrashRows; ++row) {
-        Text expected = row <= rows ? RowValue(generation, row) : Text();
-        if (settings.ReadSetting("列表", NumberToText(row)) != expected)
-            return ::testing::AssertionFailure() << "row " << row << " is not of generation " << generation;
-    }
-    return ::testing::AssertionSuccess();
-}
+using yy::test::ApplyBatch;
+using yy::test::BatchRandom;
+using yy::test::ReadState;
+using yy::test::StoredState;
 
 // Starts the writer with the given arguments; its stdout comes back through
 // `out` when asked for.
@@ -61,12 +51,13 @@ pid_t startWriter(std::vector<std::string> args, int* out) {
     return pid;
 }
 
-// Reads one reported generation; false at the end of the stream.
-bool readGeneration(int fd, long long& generation) {
-    char* p = reinterpret_cast<char*>(&generation);
+// Reads the number of one batch the writer reported; false at the end of
+// the stream.
+bool readBatchNumber(int fd, long long& batch) {
+    char* p = reinterpret_cast<char*>(&batch);
     std::size_t got = 0;
-    while (got < sizeof generation) {
-        ssize_t n = ::read(fd, p + got, sizeof generation - got);
+    while (got < sizeof batch) {
+        ssize_t n = ::read(fd, p + got, sizeof batch - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         got += static_cast<std::size_t>(n);
@@ -74,39 +65,71 @@ bool readGeneration(int fd, long long& generation) {
     return true;
 }
 
-TEST(SettingsCrash, KilledWriterLeavesTheOldOrTheNewBatchWhole) {
+// How many times the writer is killed: a few hundred by default,
+// YY_CRASH_KILLS=5000 (or scripts/crash-test.sh) for a long run by hand.
+int KillCount() {
+    const char* wanted = std::getenv("YY_CRASH_KILLS");
+    return wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : 300;
+}
+
+TEST(SettingsCrash, AKilledWriterLeavesTheOldOrTheNewBatchWholeAndNoTemporaryFile) {
     yy::test::TempFolder folder;
-    fs::path file = folder.path() / "settings.ylz";
+    const fs::path file = folder.path() / "settings.ylz";
+    StoredState state;
     {
         SettingsFile settings(file);
-        yy::test::WriteGeneration(settings, 0);
+        std::mt19937 rng = BatchRandom(1, 0);
+        while (state.rows.size() < 50) ApplyBatch(state, rng, &settings);
     }
-    long long landed = 0;  // the last generation the writer said had landed
-    std::mt19937 rng(20240611);
-    for (int kill = 0; kill < 30; ++kill) {
+    std::mt19937 timing(20261213);
+    const int kills = KillCount();
+    int torn = 0, landedBatches = 0, cutInTheMiddle = 0;
+    for (int kill = 0; kill < kills && torn == 0; ++kill) {
+        const unsigned seed = 1000 + unsigned(kill);
         int out = -1;
-        pid_t pid = startWriter({"crash", file.string()}, &out);
+        pid_t pid = startWriter({"crash", file.string(), std::to_string(seed)}, &out);
         ASSERT_GT(pid, 0);
-        // Let it land a few batches, then kill it somewhere inside the next.
-        int batches = 1 + int(rng() % 3);
-        for (int i = 0; i < batches; ++i) ASSERT_TRUE(readGeneration(out, landed)) << "writer died on its own";
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+        // Let it land a few batches, then kill it somewhere in a later one.
+        long long landed = 0;
+        for (int i = 1 + int(timing() % 3); i > 0; --i)
+            ASSERT_TRUE(readBatchNumber(out, landed)) << "writer died on its own";
+        std::this_thread::sleep_for(std::chrono::microseconds(timing() % 3000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        for (long long g; readGeneration(out, g);) landed = g;
+        for (long long batch; readBatchNumber(out, batch);) landed = batch;
         ::close(out);
 
+        // The states before and after the batch it was killed in.
+        StoredState before = state;
+        for (long long batch = 1; batch <= landed; ++batch) {
+            std::mt19937 rng = BatchRandom(seed, batch);
+            ApplyBatch(before, rng, nullptr);
+        }
+        StoredState after = before;
+        std::mt19937 rng = BatchRandom(seed, landed + 1);
+        ApplyBatch(after, rng, nullptr);
+
+        // The next start reads the file, and clears what the writer left.
         SettingsFile settings(file);
-        long long generation = settings.ReadSettingNumber("配置", "代");
-        EXPECT_TRUE(generation == landed || generation == landed + 1)
-            << "file holds generation " << generation << ", last landed " << landed;
-        EXPECT_TRUE(HoldsGeneration(settings, generation)) << "after kill " << kill;
-        // At most the writer's one unfinished new file lies beside it.
-        auto entries = std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator());
-        EXPECT_LE(entries, 2);
+        std::optional<StoredState> found = ReadState(settings);
+        const bool whole = found && (*found == before || *found == after);
+        EXPECT_TRUE(whole) << "kill " << kill << ": the file holds neither the state before batch " << landed + 1
+                           << " nor the one after it";
+        torn += !whole;
+        if (!whole) break;
+        cutInTheMiddle += *found == before;
+        landedBatches += int(landed) + (*found == after);
+        state = *found;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "settings.ylz" || name == ".settings.lock") << "kill " << kill << " left " << name;
+        }
     }
+    std::printf("%d kills, %d batches landed, %d kills came before the next batch landed, %d torn states\n", kills,
+                landedBatches, cutInTheMiddle, torn);
+    EXPECT_GT(cutInTheMiddle, 0) << "no kill ever fell inside a batch: the test shows nothing";
 }
 
 TEST(SettingsRace, TwoRunningCopiesLoseNoKeys) {

@@ -1,10 +1,17 @@
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "store/durable_file.h"
+#include "store/ini_document.h"
 #include "tests/support/temp_folder.h"
 
 namespace yy {
@@ -434,6 +441,236 @@ TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {
     }
     settings.WriteSetting("配置", "a", "3");
     EXPECT_EQ(ReadBytes(file), "[配置]\r\na=3\r\n");
+}
+
+TEST_F(SettingsTest, ForeignVersionsCountWhatOthersWroteAndAHeldLockKeepsThemOut) {
+    SettingsFile mine(file), theirs(file);
+    EXPECT_EQ(mine.ForeignVersions(), 0u);
+    mine.WriteSetting("配置", "a", "1");
+    EXPECT_EQ(mine.ForeignVersions(), 0u);
+    theirs.WriteSetting("配置", "b", "2");
+    EXPECT_EQ(mine.ForeignVersions(), 1u);
+    EXPECT_EQ(mine.ForeignVersions(), 1u);
+    EXPECT_EQ(theirs.ForeignVersions(), 0u) << "it read the file before writing";
+
+    EXPECT_FALSE(mine.HoldLock()) << "only inside a batch";
+    theirs.setLockWait(std::chrono::milliseconds(0));
+    {
+        SettingsFile::Batch batch(mine);
+        ASSERT_TRUE(mine.HoldLock());
+        theirs.WriteSetting("配置", "b", "3");  // gives up: the lock is held
+        mine.WriteSetting("配置", "a", "4");
+    }
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=2\r\n");
+    {
+        SettingsFile::Batch batch(mine);
+        ASSERT_TRUE(mine.HoldLock());  // a batch that writes nothing lets go too
+    }
+    theirs.WriteSetting("配置", "b", "5");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=5\r\n");
+    EXPECT_EQ(mine.ForeignVersions(), 2u);
+}
+
+// ---------------------------------------------------------------- odd and hostile file systems
+
+// Names in the folder other than the settings file and the lock file.
+std::vector<std::string> Litter(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name != keep && name != ".settings.lock") names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(SettingsTest, APlantedLinkAtATemporaryNameIsNeitherFollowedNorKept) {
+    fs::path victim = folder.path() / "victim.txt";
+    WriteBytes(victim, "precious");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    for (const char* planted : {".settings.ylz.new", ".settings.ylz.12345.new", ".settings.ylz.aB3xYz.new"})
+        fs::create_symlink(victim, folder.path() / planted);
+    WriteBytes(folder.path() / ".settings.ylz.9.new", "left by a killed writer");
+    // Not ours: kept.
+    WriteBytes(folder.path() / ".settings.ylz.bak", "b");
+    WriteBytes(folder.path() / "other.new", "o");
+
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "1");
+    EXPECT_EQ(ReadBytes(victim), "precious");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
+    auto litter = Litter(folder.path(), "settings.ylz");
+    std::sort(litter.begin(), litter.end());
+    EXPECT_EQ(litter, (std::vector<std::string>{".settings.ylz.bak", "other.new", "victim.txt"}));
+}
+
+TEST_F(SettingsTest, ALeftoverTemporaryIsRemovedAtTheNextStart) {
+    WriteBytes(file, "[配置]\r\na=1\r\n");
+    WriteBytes(folder.path() / ".settings.ylz.Q1w2E3.new", "[配置]\r\na=half");
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+    EXPECT_TRUE(Litter(folder.path(), "settings.ylz").empty());
+
+    // Not while another copy holds the lock: the file may be its own.
+    WriteBytes(folder.path() / ".settings.ylz.Q1w2E3.new", "[配置]\r\na=half");
+    durable::FolderLock held;
+    ASSERT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(0), held),
+              durable::FolderLock::Result::Locked);
+    SettingsFile other(file);
+    EXPECT_EQ(other.ReadSetting("配置", "a"), "1");
+    EXPECT_EQ(Litter(folder.path(), "settings.ylz"), std::vector<std::string>{".settings.ylz.Q1w2E3.new"});
+}
+
+TEST_F(SettingsTest, ALinkedSettingsFileStaysALinkAndItsTargetChanges) {
+    fs::path dotfiles = folder.path() / "dotfiles";
+    fs::path config = folder.path() / "config";
+    fs::create_directories(dotfiles / "player");
+    fs::create_directories(config);
+    WriteBytes(dotfiles / "player" / "real.ylz", "[配置]\r\na=1\r\n");
+    // A relative link to a link to the file.
+    fs::create_symlink("dotfiles/player/real.ylz", folder.path() / "middle.ylz");
+    fs::create_symlink("../middle.ylz", config / "settings.ylz");
+
+    SettingsFile settings(config / "settings.ylz");
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+    settings.WriteSetting("配置", "a", "2");
+    EXPECT_TRUE(fs::is_symlink(config / "settings.ylz"));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "middle.ylz"));
+    EXPECT_EQ(ReadBytes(dotfiles / "player" / "real.ylz"), "[配置]\r\na=2\r\n");
+    EXPECT_TRUE(Litter(config, "settings.ylz").empty());
+    EXPECT_TRUE(Litter(dotfiles / "player", "real.ylz").empty());
+    SettingsFile again(config / "settings.ylz");
+    EXPECT_EQ(again.ReadSetting("配置", "a"), "2");
+}
+
+TEST_F(SettingsTest, ADanglingLinkIsAMissingFileThatTheFirstWriteCreates) {
+    fs::path dotfiles = folder.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_symlink(dotfiles / "new.ylz", file);
+    SettingsFile settings(file);
+    EXPECT_EQ(settings.ReadSetting("配置", "透明度"), "");
+    settings.WriteSetting("配置", "透明度", 240);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ReadBytes(dotfiles / "new.ylz"), "[配置]\r\n透明度=240\r\n");
+
+    // A link into a folder that does not exist: nothing is created.
+    fs::path nowhere = folder.path() / "nowhere.ylz";
+    fs::create_symlink(folder.path() / "gone" / "x.ylz", nowhere);
+    SettingsFile lost(nowhere);
+    lost.WriteSetting("配置", "a", "1");
+    EXPECT_FALSE(fs::exists(folder.path() / "gone"));
+    EXPECT_TRUE(fs::is_symlink(nowhere));
+}
+
+TEST_F(SettingsTest, AReadOnlyFileIsLeftUntouchedAndStillRead) {
+    WriteBytes(file, "[配置]\r\na=1\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto inode = inodeOf(file);
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "2");
+    {
+        SettingsFile::Batch batch(settings);
+        settings.WriteSetting("配置", "b", "3");
+        settings.DeleteSetting("配置", "a");
+    }
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
+    EXPECT_EQ(inodeOf(file), inode);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+    EXPECT_EQ(settings.ReadSetting("配置", "b"), "");
+    EXPECT_TRUE(Litter(folder.path(), "settings.ylz").empty());
+}
+
+// Runs `body` as an ordinary user: as root every folder can be opened.
+void AsOrdinaryUser(const fs::path& folder, const std::function<void()>& body) {
+    if (::geteuid() != 0) return body();
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(3);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(2);
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as an ordinary user: status " << status;
+}
+
+TEST_F(SettingsTest, TheLockHoldsInAFolderThatCannotBeListed) {
+    fs::path locked = folder.path() / "locked";
+    fs::create_directory(locked);
+    AsOrdinaryUser(locked, [&] {
+        fs::path inside = locked / "settings.ylz";
+        SettingsFile settings(inside);
+        settings.WriteSetting("配置", "a", "1");
+        // Writable and searchable, but not readable: the folder itself
+        // cannot be opened.
+        fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec);
+        durable::FolderLock held;
+        ASSERT_EQ(durable::FolderLock::acquire(locked, std::chrono::milliseconds(0), held),
+                  durable::FolderLock::Result::Locked);
+        settings.setLockWait(std::chrono::milliseconds(0));
+        settings.WriteSetting("配置", "a", "2");
+        EXPECT_EQ(ReadBytes(inside), "[配置]\r\na=1\r\n") << "written while another copy held the lock";
+        held = durable::FolderLock();
+        settings.WriteSetting("配置", "a", "3");
+        EXPECT_EQ(ReadBytes(inside), "[配置]\r\na=3\r\n");
+        fs::permissions(locked, fs::perms::owner_all);
+        EXPECT_TRUE(Litter(locked, "settings.ylz").empty());
+    });
+}
+
+// Hostile shapes of a file of about 1 MB: whatever it holds, the parsed
+// document stays a small multiple of its size, and it still reads and
+// writes back byte for byte.
+TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
+    auto repeated = [](const std::string& head, const std::string& line) {
+        std::string bytes = head;
+        while (bytes.size() < (1u << 20)) bytes += line;
+        return bytes;
+    };
+    auto numbered = [](const std::string& head, const char* before, const char* after) {
+        std::string bytes = head;
+        for (int i = 0; bytes.size() < (1u << 20); ++i) bytes += before + std::to_string(i) + after;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double limit;  // bytes held per byte of the file
+    };
+    const Case cases[] = {
+        {"blank LF lines", repeated("[a]\nk=1\n", "\n"), 1.5},
+        {"blank CR LF lines", repeated("[a]\nk=1\n", "\r\n"), 1.5},
+        {"mixed blank lines", repeated("[a]\nk=1\n", "\n\r\n\r\r\n \n"), 1.5},
+        {"comments and junk", repeated("[a]\n", ";\nx\n  \n"), 1.5},
+        {"one key repeated", repeated("[a]\n", "k=\n"), 12},
+        {"distinct keys", numbered("[a]\n", "", "=\n"), 12},
+        {"distinct sections", numbered("", "[", "]\n"), 12},
+        {"keys outside a section", repeated("", "k=\n"), 1.5},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc;
+        doc.parse(c.bytes);
+        EXPECT_LE(double(doc.memoryUse()), c.limit * double(c.bytes.size())) << c.name;
+        EXPECT_EQ(doc.serialize(), c.bytes) << c.name;
+    }
+    IniDocument blank;
+    blank.parse(repeated("[a]\nk=1\n", "\n") + "[b]\r\n\r\nz=2\r\n\n");
+    EXPECT_EQ(blank.find("a", "k").value_or("?"), "1");
+    EXPECT_EQ(blank.find("b", "z").value_or("?"), "2");
+    blank.set("a", "new", "3");
+    EXPECT_EQ(blank.serialize().substr(0, 17), "[a]\nk=1\nnew=3\r\n\n\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A second running copy for the settings tests.
-//   settings_writer crash FILE        writes generation after generation of
-//                                     the crash plan forever, reporting each
-//                                     one on stdout once it has landed
+//   settings_writer crash FILE SEED   applies random batches of the crash
+//                                     plan forever, reporting the number of
+//                                     each one on stdout once it has landed
 //   settings_writer race FILE TAG N   N batches of its own keys TAG0..TAG4 and
 //                                     a shared key, each holding the round
 #include <unistd.h>
@@ -16,12 +16,15 @@
 
 int main(int argc, char** argv) {
     using namespace yy;
-    if (argc >= 3 && std::strcmp(argv[1], "crash") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "crash") == 0) {
         SettingsFile settings(argv[2]);
-        for (;;) {
-            long long generation = settings.ReadSettingNumber("配置", "代") + 1;
-            yy::test::WriteGeneration(settings, generation);
-            if (::write(1, &generation, sizeof generation) != sizeof generation) return 1;
+        const auto seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+        std::optional<yy::test::StoredState> state = yy::test::ReadState(settings);
+        if (!state) return 3;
+        for (long long batch = 1;; ++batch) {
+            std::mt19937 rng = yy::test::BatchRandom(seed, batch);
+            yy::test::ApplyBatch(*state, rng, &settings);
+            if (::write(1, &batch, sizeof batch) != sizeof batch) return 1;
         }
     }
     if (argc >= 5 && std::strcmp(argv[1], "race") == 0) {
