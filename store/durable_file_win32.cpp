@@ -157,6 +157,41 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     return ReadResult::Ok;
 }
 
+std::filesystem::path ResolveLinks(const std::filesystem::path& file) {
+    std::filesystem::path path = file;
+    // As many links as the system itself follows; a longer chain or a loop
+    // cannot be read either, so no write reaches it.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec) || ec) return path;
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+namespace {
+
+// A writer's temporary file for `name`: "." + name + ".new", or with the
+// writer's process number before ".new" when it wrote without the lock.
+bool isTemporaryOf(const std::wstring& entry, const std::wstring& name) {
+    const std::wstring start = L"." + name + L".";
+    const std::wstring end = L".new";
+    return entry.size() >= start.size() + end.size() - 1 && entry.compare(0, start.size(), start) == 0 &&
+           entry.compare(entry.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock& lock) {
+    if (!lock.held()) return;
+    std::error_code ec;
+    const std::wstring name = file.filename().wstring();
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec))
+        if (isTemporaryOf(entry.path().filename().wstring(), name)) ::DeleteFileW(entry.path().c_str());
+}
+
 // The lock is a byte-range lock on a hidden file in the folder: folders
 // cannot be locked on Windows, and the file stays behind harmlessly.
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
@@ -191,6 +226,10 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std:
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin) {
     std::filesystem::path folder = folderOf(file);
+    // Whoever made the file read-only meant it.
+    DWORD oldAttributes = ::GetFileAttributesW(file.c_str());
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY)) return false;
+    RemoveStaleTemporaries(file, lock);
     // Under the lock one fixed name serves (a copy killed mid-write leaves at
     // most that one file, which the next write reuses); without it each
     // process needs its own.

@@ -76,7 +76,7 @@ TEST_F(DurableFile, ReplacesWholeAndEveryVersionHasItsOwnStamp) {
     // Nothing but the file and the lock is left in the folder.
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         auto name = entry.path().filename();
-        EXPECT_TRUE(name == file.filename() || name == L".lock") << name.string();
+        EXPECT_TRUE(name == file.filename() || name == L".lock") << win32::textFromPath(name);
     }
 }
 
@@ -95,6 +95,26 @@ TEST_F(DurableFile, MissingFoldersAndFoldersInTheFilesPlace) {
     ASSERT_TRUE(::CreateDirectoryA((folder.text() + "\\播放列表.ylz").c_str(), nullptr));
     EXPECT_EQ(durable::StampOf(file).state, FileStamp::State::Failed);
     EXPECT_EQ(durable::ReadWholeFile(file, 1024, bytes, stamp, pin), ReadResult::Failed);
+}
+
+TEST_F(DurableFile, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
+    auto leftover = win32::pathFromText(folder.text() + "\\.播放列表.ylz.new");
+    auto other = win32::pathFromText(folder.text() + "\\.其他.ylz.new");
+    for (const auto& p : {leftover, other}) {
+        HANDLE h = ::CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ::CloseHandle(h);
+    }
+    FileStamp stamp;
+    ASSERT_TRUE(replace("a=1\r\n", stamp));
+    EXPECT_EQ(::GetFileAttributesW(leftover.c_str()), INVALID_FILE_ATTRIBUTES) << "this file's leftover is gone";
+    EXPECT_NE(::GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES) << "another file's is not touched";
+
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(replace("a=2\r\n", stamp));
+    EXPECT_EQ(bytesOf(file), "a=1\r\n");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(durable::ResolveLinks(file), file) << "a plain file is its own target";
 }
 
 TEST_F(DurableFile, TheFolderLockIsHeldByOneAtATime) {
