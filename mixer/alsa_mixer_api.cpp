@@ -3,9 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,121 +14,114 @@ namespace {
 
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
-constexpr std::string_view kVolumeSuffix = " Playback Volume";
-constexpr std::string_view kSwitchSuffix = " Playback Switch";
-// Events read from one handle in one go; more stay for the next round.
-constexpr int kEventsPerService = 256;
-
-struct CtlCloser {
-    void operator()(snd_ctl_t* ctl) const { snd_ctl_close(ctl); }
+// Keeps libasound from printing its configuration errors while it runs: a
+// machine without a sound card is an ordinary case here, answered by the
+// result.
+class QuietAlsa {
+public:
+    QuietAlsa() { snd_lib_error_set_handler(quietAlsaErrors); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
 };
-using Ctl = std::unique_ptr<snd_ctl_t, CtlCloser>;
 
-Text cut(std::string_view text, std::size_t max) {
-    return Text(text.substr(0, std::min(max, text.size())));
+struct MixerCloser {
+    void operator()(snd_mixer_t* mixer) const { snd_mixer_close(mixer); }
+};
+using Mixer = std::unique_ptr<snd_mixer_t, MixerCloser>;
+
+// The device's simple mixer, its elements loaded. Opened without blocking,
+// so reading its events never waits.
+Mixer openMixer(const std::string& device) {
+    QuietAlsa quiet;
+    snd_hctl_t* hctl = nullptr;
+    if (snd_hctl_open(&hctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return nullptr;
+    snd_mixer_t* raw = nullptr;
+    if (snd_mixer_open(&raw, 0) < 0) {
+        snd_hctl_close(hctl);
+        return nullptr;
+    }
+    Mixer mixer(raw);
+    if (snd_mixer_attach_hctl(raw, hctl) < 0) return nullptr;  // closes hctl
+    if (snd_mixer_selem_register(raw, nullptr, nullptr) < 0 || snd_mixer_load(raw) < 0) return nullptr;
+    return mixer;
 }
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+Text cut(std::string_view text, std::size_t max) { return Text(text.substr(0, std::min(max, text.size()))); }
+
+// Elements are named by their place in the simple mixer's (sorted) list:
+// line n is the element at place n - 1; its volume control is 2n and its
+// switch 2n + 1.
+std::uint32_t lineIdOf(unsigned place) { return place + 1; }
+std::uint32_t volumeIdOf(std::uint32_t lineId) { return lineId * 2; }
+std::uint32_t switchIdOf(std::uint32_t lineId) { return lineId * 2 + 1; }
+
+snd_mixer_elem_t* elementAt(snd_mixer_t* mixer, std::uint32_t lineId) {
+    if (lineId == 0) return nullptr;
+    unsigned place = 0;
+    for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
+        if (lineIdOf(place) == lineId) return e;
+    return nullptr;
 }
 
-struct Element {
-    unsigned numid = 0;
-    std::string name;
-    snd_ctl_elem_type_t type = SND_CTL_ELEM_TYPE_NONE;
+bool isLine(snd_mixer_elem_t* e) { return e && snd_mixer_selem_has_playback_volume(e); }
+
+// The line that carries the PCM stream, with its id.
+std::pair<snd_mixer_elem_t*, std::uint32_t> waveOutLine(snd_mixer_t* mixer) {
+    for (std::string_view preferred : {"PCM", "Master"}) {
+        unsigned place = 0;
+        for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
+            if (isLine(e) && snd_mixer_selem_get_name(e) == preferred) return {e, lineIdOf(place)};
+    }
+    unsigned place = 0;
+    for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
+        if (isLine(e)) return {e, lineIdOf(place)};
+    return {nullptr, 0};
+}
+
+unsigned playbackChannels(snd_mixer_elem_t* e) {
     unsigned count = 0;
-    long min = 0;
-    long max = 0;
-    bool readWrite = false;
-
-    bool isVolume() const {
-        return type == SND_CTL_ELEM_TYPE_INTEGER && readWrite && count > 0 &&
-               endsWith(name, kVolumeSuffix);
-    }
-    bool isSwitch() const {
-        return type == SND_CTL_ELEM_TYPE_BOOLEAN && readWrite && count > 0 &&
-               endsWith(name, kSwitchSuffix);
-    }
-    // "PCM" of "PCM Playback Volume".
-    std::string base() const { return name.substr(0, name.size() - kVolumeSuffix.size()); }
-};
-
-std::optional<Element> elementOf(snd_ctl_t* ctl, unsigned numid) {
-    if (numid == 0) return std::nullopt;
-    snd_ctl_elem_info_t* info;
-    snd_ctl_elem_info_alloca(&info);
-    snd_ctl_elem_info_set_numid(info, numid);
-    if (snd_ctl_elem_info(ctl, info) < 0) return std::nullopt;
-    if (snd_ctl_elem_info_get_interface(info) != SND_CTL_ELEM_IFACE_MIXER) return std::nullopt;
-    Element e;
-    e.numid = snd_ctl_elem_info_get_numid(info);
-    e.name = snd_ctl_elem_info_get_name(info);
-    e.type = snd_ctl_elem_info_get_type(info);
-    e.count = snd_ctl_elem_info_get_count(info);
-    e.readWrite = snd_ctl_elem_info_is_readable(info) && snd_ctl_elem_info_is_writable(info);
-    if (e.type == SND_CTL_ELEM_TYPE_INTEGER) {
-        e.min = snd_ctl_elem_info_get_min(info);
-        e.max = snd_ctl_elem_info_get_max(info);
-    } else if (e.type == SND_CTL_ELEM_TYPE_BOOLEAN) {
-        e.min = 0;
-        e.max = 1;
-    }
-    // A value holds at most this many channels.
-    e.count = std::min(e.count, 128u);
-    return e;
+    for (int ch = 0; ch <= SND_MIXER_SCHN_LAST; ++ch)
+        if (snd_mixer_selem_has_playback_channel(e, snd_mixer_selem_channel_id_t(ch))) ++count;
+    return count;
 }
 
-std::vector<Element> mixerElements(snd_ctl_t* ctl) {
-    std::vector<Element> out;
-    snd_ctl_elem_list_t* list;
-    snd_ctl_elem_list_alloca(&list);
-    if (snd_ctl_elem_list(ctl, list) < 0) return out;
-    const unsigned count = snd_ctl_elem_list_get_count(list);
-    if (count == 0 || snd_ctl_elem_list_alloc_space(list, count) < 0) return out;
-    if (snd_ctl_elem_list(ctl, list) >= 0) {
-        const unsigned used = snd_ctl_elem_list_get_used(list);
-        for (unsigned i = 0; i < used; ++i) {
-            if (snd_ctl_elem_list_get_interface(list, i) != SND_CTL_ELEM_IFACE_MIXER) continue;
-            if (auto e = elementOf(ctl, snd_ctl_elem_list_get_numid(list, i))) out.push_back(*e);
-        }
-    }
-    snd_ctl_elem_list_free_space(list);
-    return out;
-}
-
-// The element that carries the PCM stream.
-std::optional<Element> waveOutVolume(snd_ctl_t* ctl) {
-    const std::vector<Element> elements = mixerElements(ctl);
-    for (std::string_view preferred : {"PCM Playback Volume", "Master Playback Volume"}) {
-        for (const Element& e : elements)
-            if (e.isVolume() && e.name == preferred) return e;
-    }
-    for (const Element& e : elements)
-        if (e.isVolume()) return e;
-    return std::nullopt;
-}
-
-std::optional<Element> switchOf(snd_ctl_t* ctl, const Element& volume) {
-    const std::string wanted = volume.base() + std::string(kSwitchSuffix);
-    for (const Element& e : mixerElements(ctl))
-        if (e.isSwitch() && e.name == wanted) return e;
-    return std::nullopt;
-}
-
-Text cardName(snd_ctl_t* ctl) {
+Text cardName(const std::string& device) {
+    QuietAlsa quiet;
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return {};
     snd_ctl_card_info_t* info;
     snd_ctl_card_info_alloca(&info);
-    if (snd_ctl_card_info(ctl, info) < 0) return {};
-    return cut(snd_ctl_card_info_get_name(info), 31);
+    Text name;
+    if (snd_ctl_card_info(ctl, info) >= 0) name = cut(snd_ctl_card_info_get_name(info), 31);
+    snd_ctl_close(ctl);
+    return name;
 }
 
 }  // namespace
 
 struct AlsaMixerApi::Impl {
+    // One open handle: the simple mixer its values are read and written
+    // through, and, when it was opened with a window, a second one whose
+    // events become that window's messages. Values are read from the first
+    // after taking in its pending events (the simple mixer keeps the values
+    // it last heard of), so reading never swallows a message.
     struct Open {
-        Ctl ctl;
+        Mixer values;
+        Mixer watched;
         std::uintptr_t window = 0;
         std::vector<EventLoop::WatchId> watches;
+        std::vector<MixerMessage> heard;  // while the watched mixer's events are read
+
+        Open() = default;
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        // Closing a mixer reports its elements removed: nobody listens any
+        // more by then.
+        ~Open() {
+            if (!watched) return;
+            snd_mixer_set_callback(watched.get(), nullptr);
+            for (snd_mixer_elem_t* e = snd_mixer_first_elem(watched.get()); e; e = snd_mixer_elem_next(e))
+                snd_mixer_elem_set_callback(e, nullptr);
+        }
     };
 
     EventLoop& events;
@@ -146,32 +137,37 @@ struct AlsaMixerApi::Impl {
         return it == open.end() ? nullptr : &it->second;
     }
 
-    Ctl openCtl() const {
-        // A machine without a sound card is an ordinary case here, answered
-        // by the result: keep libasound from printing its configuration
-        // errors about it on the terminal.
-        snd_lib_error_set_handler(quietAlsaErrors);
-        snd_ctl_t* ctl = nullptr;
-        const int opened = snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK);
-        snd_lib_error_set_handler(nullptr);
-        if (opened < 0) return nullptr;
-        return Ctl(ctl);
+    // The mixer a call names, up to date; null when the handle is unknown.
+    snd_mixer_t* current(MixerHandle h) {
+        Open* o = find(h);
+        if (!o) return nullptr;
+        snd_mixer_handle_events(o->values.get());
+        return o->values.get();
     }
 
-    // The device and the volume or switch element that a value call names,
-    // or the result that refuses the call.
+    // The element and side a value call names, or the result that refuses
+    // the call.
     struct ValueTarget {
         MixerResult result = mixer_result::ok;
-        snd_ctl_t* ctl = nullptr;
-        Element element;
+        snd_mixer_elem_t* element = nullptr;
+        bool isSwitch = false;
+        unsigned channels = 0;
+        long min = 0;
+        long max = 0;
     };
     ValueTarget valueTarget(MixerHandle h, std::uint32_t controlId, bool noValues) {
-        Open* o = find(h);
-        if (!o) return {mixer_result::invalidHandle};
+        snd_mixer_t* mixer = current(h);
+        if (!mixer) return {mixer_result::invalidHandle};
         if (noValues) return {mixer_result::invalidParameter};
-        const std::optional<Element> e = elementOf(o->ctl.get(), controlId);
-        if (!e || !(e->isVolume() || e->isSwitch())) return {mixer_result::invalidControl};
-        return {mixer_result::ok, o->ctl.get(), *e};
+        ValueTarget t;
+        t.isSwitch = controlId % 2 == 1;
+        t.element = elementAt(mixer, controlId / 2);
+        const bool known = isLine(t.element) &&
+                           (!t.isSwitch || snd_mixer_selem_has_playback_switch(t.element));
+        t.channels = known ? playbackChannels(t.element) : 0;
+        if (t.channels == 0) return {mixer_result::invalidControl};
+        if (!t.isSwitch) snd_mixer_selem_get_playback_volume_range(t.element, &t.min, &t.max);
+        return t;
     }
 
     MixerHandle newHandle() {
@@ -184,32 +180,57 @@ struct AlsaMixerApi::Impl {
         o.watches.clear();
     }
 
-    // Reads the handle's pending events and posts one message per event.
+    static int elementEvent(snd_mixer_elem_t* element, unsigned mask) {
+        auto* o = static_cast<Open*>(snd_mixer_elem_get_callback_private(element));
+        if (mask == SND_CTL_EVENT_MASK_REMOVE || (mask & (SND_CTL_EVENT_MASK_ADD | SND_CTL_EVENT_MASK_INFO)))
+            o->heard.push_back(MixerMessage::lineChange);
+        else if (mask & SND_CTL_EVENT_MASK_VALUE)
+            o->heard.push_back(MixerMessage::controlChange);
+        return 0;
+    }
+
+    static int mixerEvent(snd_mixer_t* mixer, unsigned mask, snd_mixer_elem_t* element) {
+        auto* o = static_cast<Open*>(snd_mixer_get_callback_private(mixer));
+        if (mask & SND_CTL_EVENT_MASK_ADD) {
+            listenTo(element, o);
+            o->heard.push_back(MixerMessage::lineChange);
+        }
+        return 0;
+    }
+
+    static void listenTo(snd_mixer_elem_t* element, Open* o) {
+        snd_mixer_elem_set_callback(element, elementEvent);
+        snd_mixer_elem_set_callback_private(element, o);
+    }
+
+    void watch(MixerHandle h, Open& o) {
+        o.watched = openMixer(device);
+        if (!o.watched) return;
+        snd_mixer_t* mixer = o.watched.get();
+        snd_mixer_set_callback(mixer, mixerEvent);
+        snd_mixer_set_callback_private(mixer, &o);
+        for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e)) listenTo(e, &o);
+        const int count = snd_mixer_poll_descriptors_count(mixer);
+        std::vector<pollfd> fds(count > 0 ? count : 0);
+        const int filled = fds.empty() ? 0 : snd_mixer_poll_descriptors(mixer, fds.data(), fds.size());
+        for (int i = 0; i < filled; ++i)
+            o.watches.push_back(events.watchReadable(fds[i].fd, [this, h] { service(h); }));
+    }
+
+    // Takes in the watched mixer's events and posts one message for each.
     void service(MixerHandle h) {
         Open* o = find(h);
-        if (!o) return;
+        if (!o || !o->watched) return;
         const std::uintptr_t window = o->window;
-        std::vector<MixerMessage> messages;
-        snd_ctl_event_t* event;
-        snd_ctl_event_alloca(&event);
-        for (int i = 0; i < kEventsPerService; ++i) {
-            const int r = snd_ctl_read(o->ctl.get(), event);
-            if (r == 0 || r == -EAGAIN) break;
-            if (r < 0) {
-                // The device went away: stop listening rather than spin on a
-                // descriptor that stays readable, and say the line changed.
-                stopWatching(*o);
-                messages.push_back(MixerMessage::lineChange);
-                break;
-            }
-            if (snd_ctl_event_get_type(event) != SND_CTL_EVENT_ELEM) continue;
-            const unsigned mask = snd_ctl_event_elem_get_mask(event);
-            if (mask == SND_CTL_EVENT_MASK_REMOVE ||
-                (mask & (SND_CTL_EVENT_MASK_ADD | SND_CTL_EVENT_MASK_INFO)))
-                messages.push_back(MixerMessage::lineChange);
-            else if (mask & (SND_CTL_EVENT_MASK_VALUE | SND_CTL_EVENT_MASK_TLV))
-                messages.push_back(MixerMessage::controlChange);
+        o->heard.clear();
+        if (snd_mixer_handle_events(o->watched.get()) < 0) {
+            // The device went away: stop listening rather than spin on a
+            // descriptor that stays readable, and say the line changed.
+            stopWatching(*o);
+            o->heard.push_back(MixerMessage::lineChange);
         }
+        const std::vector<MixerMessage> messages = std::move(o->heard);
+        o->heard.clear();
         // A listener may close this handle or replace itself: look it up
         // afresh for every message and call a copy.
         for (MixerMessage m : messages) {
@@ -228,15 +249,6 @@ AlsaMixerApi::~AlsaMixerApi() {
     for (auto& [handle, o] : impl_->open) impl_->stopWatching(o);
 }
 
-std::jthread AlsaMixerApi::warmUp(std::string device) {
-    return std::jthread([device = std::move(device)] {
-        snd_ctl_t* ctl = nullptr;
-        snd_lib_error_set_handler(quietAlsaErrors);
-        if (snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) >= 0) snd_ctl_close(ctl);
-        snd_lib_error_set_handler(nullptr);
-    });
-}
-
 long AlsaMixerApi::toElement(std::int32_t value, long min, long max) {
     if (max <= min || value <= 0) return min;
     if (value >= kVolumeUnits) return max;
@@ -252,30 +264,17 @@ std::int32_t AlsaMixerApi::fromElement(long raw, long min, long max) {
     return static_cast<std::int32_t>((offset * kVolumeUnits + range / 2) / range);
 }
 
-MixerResult AlsaMixerApi::open(MixerHandle& handle, std::uint32_t deviceId,
-                               std::uintptr_t window) {
+MixerResult AlsaMixerApi::open(MixerHandle& handle, std::uint32_t deviceId, std::uintptr_t window) {
     handle = 0;
     if (deviceId != 0) return mixer_result::badDeviceId;
-    Ctl ctl = impl_->openCtl();
-    if (!ctl) return mixer_result::badDeviceId;
+    Mixer mixer = openMixer(impl_->device);
+    if (!mixer) return mixer_result::badDeviceId;
 
-    Impl::Open o;
-    o.window = window;
     const MixerHandle h = impl_->newHandle();
-    if (window != 0) {
-        snd_ctl_subscribe_events(ctl.get(), 1);
-        const int count = snd_ctl_poll_descriptors_count(ctl.get());
-        std::vector<pollfd> fds(count > 0 ? count : 0);
-        const int filled =
-            fds.empty() ? 0 : snd_ctl_poll_descriptors(ctl.get(), fds.data(), fds.size());
-        for (int i = 0; i < filled; ++i) {
-            Impl* impl = impl_.get();
-            o.watches.push_back(
-                impl_->events.watchReadable(fds[i].fd, [impl, h] { impl->service(h); }));
-        }
-    }
-    o.ctl = std::move(ctl);
-    impl_->open.emplace(h, std::move(o));
+    Impl::Open& o = impl_->open[h];  // its place stays put: callbacks point at it
+    o.values = std::move(mixer);
+    o.window = window;
+    if (window != 0) impl_->watch(h, o);
     handle = h;
     return mixer_result::ok;
 }
@@ -288,49 +287,51 @@ MixerResult AlsaMixerApi::close(MixerHandle handle) {
     return mixer_result::ok;
 }
 
-MixerResult AlsaMixerApi::lineByComponentType(MixerHandle handle, std::uint32_t componentType,
-                                              MixerLine& line) {
-    Impl::Open* o = impl_->find(handle);
-    if (!o) return mixer_result::invalidHandle;
+MixerResult AlsaMixerApi::lineByComponentType(MixerHandle handle, std::uint32_t componentType, MixerLine& line) {
+    snd_mixer_t* mixer = impl_->current(handle);
+    if (!mixer) return mixer_result::invalidHandle;
     if (componentType != kWaveOutLine) return mixer_result::invalidLine;
-    const std::optional<Element> volume = waveOutVolume(o->ctl.get());
-    if (!volume) return mixer_result::invalidLine;
-    const bool hasSwitch = switchOf(o->ctl.get(), *volume).has_value();
+    const auto [element, lineId] = waveOutLine(mixer);
+    if (!element) return mixer_result::invalidLine;
+    const std::string_view name = snd_mixer_selem_get_name(element);
     line = {};
-    line.lineId = volume->numid;
+    line.lineId = lineId;
     line.componentType = componentType;
-    line.channels = volume->count;
-    line.controls = hasSwitch ? 2 : 1;
-    line.shortName = cut(volume->base(), 15);
-    line.name = cut(volume->base(), 63);
-    line.targetName = cardName(o->ctl.get());
+    line.channels = playbackChannels(element);
+    line.controls = snd_mixer_selem_has_playback_switch(element) ? 2 : 1;
+    line.shortName = cut(name, 15);
+    line.name = cut(name, 63);
+    line.targetName = cardName(impl_->device);
     return mixer_result::ok;
 }
 
-MixerResult AlsaMixerApi::lineControlByType(MixerHandle handle, std::uint32_t lineId,
-                                            std::uint32_t controlType, MixerControl& control) {
-    Impl::Open* o = impl_->find(handle);
-    if (!o) return mixer_result::invalidHandle;
-    const std::optional<Element> volume = elementOf(o->ctl.get(), lineId);
-    if (!volume || !volume->isVolume()) return mixer_result::invalidLine;
-
-    std::optional<Element> element;
-    if (controlType == kVolumeControlType) element = volume;
-    else if (controlType == kMuteControlType) element = switchOf(o->ctl.get(), *volume);
-    if (!element) return mixer_result::invalidControl;
+MixerResult AlsaMixerApi::lineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
+                                            MixerControl& control) {
+    snd_mixer_t* mixer = impl_->current(handle);
+    if (!mixer) return mixer_result::invalidHandle;
+    snd_mixer_elem_t* element = elementAt(mixer, lineId);
+    if (!isLine(element)) return mixer_result::invalidLine;
+    const std::string name = snd_mixer_selem_get_name(element);
 
     control = {};
-    control.controlId = element->numid;
     control.controlType = controlType;
-    control.shortName = cut(volume->base(), 15);
-    control.name = cut(element->name, 63);
+    control.shortName = cut(name, 15);
     if (controlType == kVolumeControlType) {
+        long min = 0, max = 0;
+        snd_mixer_selem_get_playback_volume_range(element, &min, &max);
+        control.controlId = volumeIdOf(lineId);
+        control.name = cut(name + " Playback Volume", 63);
         control.minimum = 0;
         control.maximum = kVolumeUnits;
-        control.steps = static_cast<std::uint32_t>(element->max - element->min);
-    } else {
+        control.steps = static_cast<std::uint32_t>(max - min);
+    } else if (controlType == kMuteControlType && snd_mixer_selem_has_playback_switch(element)) {
+        control.controlId = switchIdOf(lineId);
+        control.name = cut(name + " Playback Switch", 63);
         control.minimum = 0;
         control.maximum = 1;
+    } else {
+        control = {};
+        return mixer_result::invalidControl;
     }
     return mixer_result::ok;
 }
@@ -339,25 +340,26 @@ MixerResult AlsaMixerApi::getControlValues(MixerHandle handle, std::uint32_t con
                                            std::span<std::int32_t> values) {
     const Impl::ValueTarget t = impl_->valueTarget(handle, controlId, values.empty());
     if (t.result != mixer_result::ok) return t.result;
-    const Element* e = &t.element;
-
-    snd_ctl_elem_value_t* value;
-    snd_ctl_elem_value_alloca(&value);
-    snd_ctl_elem_value_set_numid(value, e->numid);
-    if (snd_ctl_elem_read(t.ctl, value) < 0) return mixer_result::error;
-
-    auto channelOf = [&](std::size_t j) { return static_cast<unsigned>(std::min<std::size_t>(j, e->count - 1)); };
-    if (e->isVolume()) {
-        for (std::size_t j = 0; j < values.size(); ++j)
-            values[j] = fromElement(snd_ctl_elem_value_get_integer(value, channelOf(j)), e->min, e->max);
+    // A value past the element's channels reads its last channel.
+    auto channelOf = [&](std::size_t j) { return snd_mixer_selem_channel_id_t(std::min<std::size_t>(j, t.channels - 1)); };
+    auto switchOn = [&](std::size_t j) {
+        int on = 1;
+        snd_mixer_selem_get_playback_switch(t.element, channelOf(j), &on);
+        return on != 0;
+    };
+    if (!t.isSwitch) {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            long raw = 0;
+            if (snd_mixer_selem_get_playback_volume(t.element, channelOf(j), &raw) < 0) return mixer_result::error;
+            values[j] = fromElement(raw, t.min, t.max);
+        }
     } else if (values.size() == 1) {
         // One value for the whole control: muted when every channel is off.
         bool anyOn = false;
-        for (unsigned i = 0; i < e->count; ++i) anyOn = anyOn || snd_ctl_elem_value_get_boolean(value, i);
+        for (unsigned i = 0; i < t.channels; ++i) anyOn = anyOn || switchOn(i);
         values[0] = anyOn ? 0 : 1;
     } else {
-        for (std::size_t j = 0; j < values.size(); ++j)
-            values[j] = snd_ctl_elem_value_get_boolean(value, channelOf(j)) ? 0 : 1;
+        for (std::size_t j = 0; j < values.size(); ++j) values[j] = switchOn(j) ? 0 : 1;
     }
     return mixer_result::ok;
 }
@@ -366,26 +368,32 @@ MixerResult AlsaMixerApi::setControlValues(MixerHandle handle, std::uint32_t con
                                            std::span<const std::int32_t> values) {
     const Impl::ValueTarget t = impl_->valueTarget(handle, controlId, values.empty());
     if (t.result != mixer_result::ok) return t.result;
-    const Element* e = &t.element;
-
-    snd_ctl_elem_value_t* value;
-    snd_ctl_elem_value_alloca(&value);
-    snd_ctl_elem_value_set_numid(value, e->numid);
-    for (unsigned i = 0; i < e->count; ++i) {
-        // The last value given stands for the channels beyond it.
-        const std::int32_t v = values[std::min<std::size_t>(i, values.size() - 1)];
-        if (e->isVolume())
-            snd_ctl_elem_value_set_integer(value, i, toElement(v, e->min, e->max));
-        else
-            snd_ctl_elem_value_set_boolean(value, i, v == 0);  // muted = switch off
-    }
-    if (snd_ctl_elem_write(t.ctl, value) < 0) return mixer_result::error;
+    // The last value given stands for the channels beyond it; one value
+    // for all is written once.
+    const bool same = std::all_of(values.begin(), values.end(), [&](std::int32_t v) { return v == values[0]; });
+    auto write = [&](int channel, std::int32_t v) {  // -1: all channels
+        if (t.isSwitch) {
+            const int on = v == 0;  // muted = switch off
+            return channel < 0 ? snd_mixer_selem_set_playback_switch_all(t.element, on)
+                               : snd_mixer_selem_set_playback_switch(t.element, snd_mixer_selem_channel_id_t(channel), on);
+        }
+        const long raw = toElement(v, t.min, t.max);
+        return channel < 0 ? snd_mixer_selem_set_playback_volume_all(t.element, raw)
+                           : snd_mixer_selem_set_playback_volume(t.element, snd_mixer_selem_channel_id_t(channel), raw);
+    };
+    if (same) return write(-1, values[0]) < 0 ? mixer_result::error : mixer_result::ok;
+    for (unsigned i = 0; i < t.channels; ++i)
+        if (write(int(i), values[std::min<std::size_t>(i, values.size() - 1)]) < 0) return mixer_result::error;
     return mixer_result::ok;
 }
 
 std::uint32_t AlsaMixerApi::deviceCount() {
     if (!impl_->open.empty()) return 1;
-    return impl_->openCtl() ? 1 : 0;
+    QuietAlsa quiet;
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return 0;
+    snd_ctl_close(ctl);
+    return 1;
 }
 
 MixerResult AlsaMixerApi::deviceOf(MixerHandle handle, std::uint32_t& deviceId) {
@@ -396,15 +404,19 @@ MixerResult AlsaMixerApi::deviceOf(MixerHandle handle, std::uint32_t& deviceId) 
 
 MixerResult AlsaMixerApi::deviceCaps(std::uint32_t deviceId, MixerCaps& caps) {
     if (deviceId != 0) return mixer_result::badDeviceId;
-    Ctl ctl = impl_->openCtl();
-    if (!ctl) return mixer_result::badDeviceId;
+    QuietAlsa quiet;
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return mixer_result::badDeviceId;
     snd_ctl_card_info_t* info;
     snd_ctl_card_info_alloca(&info);
-    if (snd_ctl_card_info(ctl.get(), info) < 0) return mixer_result::error;
+    const bool read = snd_ctl_card_info(ctl, info) >= 0;
     // ALSA has no maker, product or driver version numbers to report.
-    caps = {};
-    caps.name = cut(snd_ctl_card_info_get_name(info), 31);
-    return mixer_result::ok;
+    if (read) {
+        caps = {};
+        caps.name = cut(snd_ctl_card_info_get_name(info), 31);
+    }
+    snd_ctl_close(ctl);
+    return read ? mixer_result::ok : mixer_result::error;
 }
 
 MixerListener AlsaMixerApi::hookWindow(std::uintptr_t window, MixerListener listener) {

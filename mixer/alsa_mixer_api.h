@@ -1,26 +1,25 @@
 #pragma once
-// The platform mixer over ALSA's control interface. Device 0 is the control
-// device named at construction ("default" unless told otherwise); its
-// wave-out line is the playback element that carries the PCM stream: "PCM"
-// where the device has one, else "Master", else the first element with a
-// playback volume. The line's mute control is that element's playback
-// switch ("<name> Playback Switch"), reported as muted = 1 when the switch
-// is off.
+// The platform mixer over ALSA's simple mixer interface, as other Linux
+// mixer clients use it. Device 0 is the control device named at
+// construction ("default" unless told otherwise); its wave-out line is the
+// simple element that carries the PCM stream: "PCM" where the device has
+// one, else "Master", else the first element with a playback volume. The
+// line's mute control is that element's playback switch, reported as
+// muted = 1 when the switch is off.
 //
 // The volume speaks the units the rest of the program uses: bounds 0 and
 // 65535, mapped linearly onto the element's own range (often 0..87 or
 // 0..255) with rounding to the nearest step; values above 65535 act as
 // 65535 and values below 0 as 0.
 //
-// Notifications: a handle opened with a window subscribes to the device's
-// events and watches its poll descriptors through the EventLoop; when they
-// are readable the events are read and each becomes one message to the
-// window's listener, on the user-interface thread. The EventLoop must
-// outlive this object.
+// Notifications: a handle opened with a window watches the device's poll
+// descriptors through the EventLoop; when they are readable the events are
+// read and each change of an element becomes one message to the window's
+// listener, on the user-interface thread. The EventLoop must outlive this
+// object.
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "mixer/mixer_api.h"
 #include "platform/services.h"
@@ -48,12 +47,6 @@ public:
     MixerResult deviceOf(MixerHandle handle, std::uint32_t& deviceId) override;
     MixerResult deviceCaps(std::uint32_t deviceId, MixerCaps& caps) override;
     MixerListener hookWindow(std::uintptr_t window, MixerListener listener) override;
-
-    // Starts reading ALSA's configuration and loading the device's plugins
-    // on a thread of its own, so the first open at start-up finds them
-    // ready; call it before the toolkit starts up and keep the thread until
-    // the program ends. Opening the device later is safe meanwhile.
-    [[nodiscard]] static std::jthread warmUp(std::string device = "default");
 
     // The volume scale between the program's 0..65535 and an element's
     // min..max.

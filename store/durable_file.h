@@ -82,8 +82,10 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& file);
 // An exclusive lock for changes of the files in a folder, held for the
 // duration of one change. Two running copies take turns; readers need no
 // lock since a file is only ever replaced whole. It is held on a lock file
-// in the folder (".settings.lock", created when missing and left there), so
+// in the folder (kFolderLockName, created when missing and left there), so
 // it works where the folder itself cannot be opened or locked.
+inline constexpr const char* kFolderLockName = ".settings.lock";
+
 class FolderLock {
 public:
     enum class Result { Locked, NoFolder, Busy, Unsupported };

@@ -151,14 +151,12 @@ int lockFile(int fd) {
     return ::fcntl(fd, F_SETLK, &range);
 }
 
-constexpr const char* kLockName = ".settings.lock";
-
 }  // namespace
 
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
                                        FolderLock& lock) {
     lock = FolderLock();
-    const std::filesystem::path name = folder / kLockName;
+    const std::filesystem::path name = folder / kFolderLockName;
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return isMissingError(errno) ? Result::NoFolder : Result::Unsupported;
     FileHandle handle(fd);

@@ -201,7 +201,7 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std:
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return isMissingError(::GetLastError()) ? Result::NoFolder : Result::Unsupported;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Result::NoFolder;
-    std::filesystem::path lockFile = folder / L".lock";
+    std::filesystem::path lockFile = folder / kFolderLockName;
     HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Result::Unsupported;

@@ -5,50 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 namespace yy::qt {
 
-std::filesystem::path configHome(const char* xdgConfigHome, const std::filesystem::path& home) {
-    if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome;
-    return home / ".config";
-}
-
 namespace {
 
-// The quoted value of `KEY="..."` with the shell escapes undone; false when
-// the line is not that key.
-bool userDirValue(const std::string& line, std::string_view key, std::string& value) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string::npos || line.compare(i, key.size(), key) != 0) return false;
-    i += key.size();
-    if (i >= line.size() || line[i] != '=') return false;
-    ++i;
-    if (i >= line.size() || line[i] != '"') return false;
-    value.clear();
-    for (++i; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"') return true;
-        if (c == '\\' && i + 1 < line.size()) c = line[++i];
-        value.push_back(c);
-    }
-    return false;  // no closing quote
-}
+std::filesystem::path toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::filesystem::path homeSubfolder(const char* name) { return toPath(QDir::homePath()) / name; }
 
 }  // namespace
 
-std::filesystem::path desktopFolder(const std::filesystem::path& home, const std::filesystem::path& configHome) {
-    std::ifstream in(configHome / "user-dirs.dirs");
-    std::string line, value;
-    while (std::getline(in, line)) {
-        if (!userDirValue(line, "XDG_DESKTOP_DIR", value)) continue;
-        if (value == "$HOME" || value == "$HOME/") return home;
-        if (value.rfind("$HOME/", 0) == 0) return home / value.substr(6);
-        if (!value.empty() && value[0] == '/') return value;
-    }
-    return home / "Desktop";
+std::filesystem::path configFolder() {
+    const auto folder = toPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return folder.is_absolute() ? folder : homeSubfolder(".config");
+}
+
+std::filesystem::path desktopFolder() {
+    const auto folder = toPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return folder.is_absolute() ? folder : homeSubfolder("Desktop");
 }
 
 std::string quoteExecArgument(std::string_view argument) {

@@ -7,12 +7,14 @@
 
 namespace yy::qt {
 
-// $XDG_CONFIG_HOME when absolute, else ~/.config.
-std::filesystem::path configHome(const char* xdgConfigHome, const std::filesystem::path& home);
+// The user's configuration folder as QStandardPaths says it
+// ($XDG_CONFIG_HOME, else ~/.config). A relative XDG_CONFIG_HOME, which the
+// XDG rules say to ignore and Qt takes as it stands, gives ~/.config.
+std::filesystem::path configFolder();
 
-// The desktop folder: XDG_DESKTOP_DIR from user-dirs.dirs in the
-// configuration folder, else ~/Desktop.
-std::filesystem::path desktopFolder(const std::filesystem::path& home, const std::filesystem::path& configHome);
+// The desktop folder as QStandardPaths reads it from user-dirs.dirs, else
+// ~/Desktop; a relative entry there gives ~/Desktop too.
+std::filesystem::path desktopFolder();
 
 // One argument of an Exec line, quoted and escaped so that every desktop
 // reads back exactly `argument`.

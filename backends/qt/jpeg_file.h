@@ -2,6 +2,10 @@
 // Reads a JPEG picture straight into the pixel layout the screen takes.
 // Going through the toolkit's image plugins first looks through every
 // installed plugin and loads one, on each start; the skin needs none of it.
+// Measured with bench/qt/startup_rss.sh (two interleaved runs of 50 and 100
+// rounds on 2 busy cores, load 6 to 15): through the plugins the program
+// started 2.1 and 1.1 ms later (median of per-round differences; 5.1 ms in
+// the fastest quarter of the longer run) and held 0.13 MB more at idle.
 #include <QImage>
 #include <string_view>
 

@@ -9,9 +9,6 @@
 #include "mixer/alsa_mixer_api.h"
 
 int main(int argc, char** argv) {
-    // The start-up steps open the system mixer; its configuration loads
-    // meanwhile.
-    std::jthread mixerWarmUp = yy::AlsaMixerApi::warmUp();
     // The window docks at screen edges and is placed by screen coordinates,
     // which only X11 offers: on a Wayland desktop it runs through XWayland
     // unless Qt's platform was chosen explicitly.
@@ -21,6 +18,11 @@ int main(int argc, char** argv) {
     // The player (and the media framework) loads when first used.
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
     yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
+    // The start-up steps open the mixer on this thread. Loading ALSA's
+    // configuration on a helper thread beforehand saved nothing measurable
+    // (bench/qt/startup_rss.sh, two interleaved runs of 50 and 100 rounds on
+    // 2 busy cores, load 6 to 15: starting without it was 2.0 and 5.6 ms
+    // faster in the median of per-round differences), so there is none.
     yy::AlsaMixerApi mixer(services.events);
     yy::LogindPower power;
     yy::Platform platform{services.windows, services.dialogs, services.shell, services.screen,

@@ -60,24 +60,10 @@ QImage decode(const std::string& data) {
 }
 }  // namespace
 
-void QtAssets::prefetch(const std::string& name) const {
-    if (pixmaps_.count(name) || decoding_.count(name)) return;
-    std::string data = bytes(name);
-    if (data.empty()) return;
-    decoding_.emplace(name, std::async(std::launch::async, [data = std::move(data)] { return decode(data); }));
-}
-
 const QPixmap& QtAssets::pixmap(const std::string& name) const {
     auto it = pixmaps_.find(name);
     if (it != pixmaps_.end()) return it->second;
-    QImage image;
-    if (auto pending = decoding_.find(name); pending != decoding_.end()) {
-        image = pending->second.get();
-        decoding_.erase(pending);
-    } else {
-        image = decode(bytes(name));
-    }
-    return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
+    return pixmaps_.emplace(name, QPixmap::fromImage(decode(bytes(name)))).first->second;
 }
 
 }  // namespace yy::qt

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,18 +23,19 @@ public:
     // Where the file is, or an empty path.
     std::filesystem::path locate(const std::string& name) const;
     // The decoded picture (cached); a null pixmap when missing or damaged.
+    // Decoded when first asked for, on the user-interface thread: decoding
+    // the skin on a helper thread while the window was set up saved nothing
+    // measurable (bench/qt/startup_rss.sh, two interleaved runs of 50 and
+    // 100 rounds on 2 busy cores, load 6 to 15: starting without it was
+    // 1.9 to 6 ms faster in the median of per-round differences, memory
+    // the same).
     const QPixmap& pixmap(const std::string& name) const;
-    // Starts decoding a picture on a helper thread, so that it is ready
-    // when pixmap() first asks for it (a window's skin is decoded while the
-    // window is being set up, not when it first paints).
-    void prefetch(const std::string& name) const;
 
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
 
 private:
     std::vector<std::filesystem::path> folders_;
     mutable std::map<std::string, QPixmap> pixmaps_;
-    mutable std::map<std::string, std::future<QImage>> decoding_;
 };
 
 }  // namespace yy::qt

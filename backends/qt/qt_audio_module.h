@@ -1,5 +1,10 @@
 #pragma once
-// Loading the audio module (youyou-music-audio.so) on demand.
+// Loading the audio module (youyou-music-audio.so) on demand. Linked into
+// the program instead, the media framework's libraries load with it on
+// every start: measured with bench/qt/startup_rss.sh (two interleaved runs
+// of 50 and 100 rounds on 2 busy cores, load 6 to 15), that held 1.1 MB
+// more at idle in both runs (start-up time within the noise: -4.2 and
+// +1.1 ms in the median of per-round differences).
 #include <filesystem>
 #include <functional>
 #include <memory>

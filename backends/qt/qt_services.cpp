@@ -1,15 +1,11 @@
 #include "backends/qt/qt_services.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <chrono>
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -90,17 +86,10 @@ SettingsPlace settingsPlaceIn(const std::filesystem::path& configHome) {
     return place;
 }
 
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
-}
-
 QtServices::QtServices(QtWindowSystem::MediaFactory media)
-    : home(homeFolder()),
-      config(configHome(std::getenv("XDG_CONFIG_HOME"), home)),
+    : config(configFolder()),
       windows(assets, std::move(media)),
-      shell(assets, home, config),
+      shell(assets),
       settings(settingsPlaceIn(config)) {
     // Made private to the user, as desktops make it; a failure is silent
     // (the program then runs without its settings file).

@@ -62,17 +62,13 @@ private:
 // The settings folder and file inside the configuration folder.
 SettingsPlace settingsPlaceIn(const std::filesystem::path& configHome);
 
-// The user's home folder ($HOME, else the password database).
-std::filesystem::path homeFolder();
-
 class QtServices {
 public:
     // Needs the QApplication. Creates the configuration folder when it is
     // missing, so the program only has to make its own folder inside.
     explicit QtServices(QtWindowSystem::MediaFactory media = {});
 
-    std::filesystem::path home;
-    std::filesystem::path config;
+    std::filesystem::path config;  // the user's configuration folder
     QtAssets assets;
     QtWindowSystem windows;
     QtDialogs dialogs;

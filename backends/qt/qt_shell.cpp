@@ -11,8 +11,7 @@
 
 namespace yy::qt {
 
-QtShell::QtShell(const QtAssets& assets, std::filesystem::path home, std::filesystem::path configHome)
-    : assets_(assets), home_(std::move(home)), configHome_(std::move(configHome)) {}
+QtShell::QtShell(const QtAssets& assets) : assets_(assets) {}
 
 void QtShell::openAddress(const Text& address) {
     QUrl url(toQString(address).trimmed(), QUrl::TolerantMode);
@@ -36,7 +35,7 @@ std::filesystem::path QtShell::launcherIcon() const {
 
 bool QtShell::createDesktopShortcut(const Text& name) {
     const std::string nameUtf8 = utf8FromText(name);
-    return writeLauncher(desktopFolder(home_, configHome_), nameUtf8,
+    return writeLauncher(desktopFolder(), nameUtf8,
                          launcherText(nameUtf8, programFile(), launcherIcon()));
 }
 

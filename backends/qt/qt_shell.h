@@ -11,8 +11,7 @@ class QtAssets;
 
 class QtShell final : public Shell {
 public:
-    // `home` and `configHome` say where the desktop folder is looked up.
-    QtShell(const QtAssets& assets, std::filesystem::path home, std::filesystem::path configHome);
+    explicit QtShell(const QtAssets& assets);
 
     void openAddress(const Text& address) override;
     bool createDesktopShortcut(const Text& name) override;
@@ -23,8 +22,6 @@ public:
 
 private:
     const QtAssets& assets_;
-    std::filesystem::path home_;
-    std::filesystem::path configHome_;
 };
 
 }  // namespace yy::qt

@@ -118,7 +118,6 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
       drag_(*form_),
       width_(std::clamp(spec.width, 0, 32627)),
       height_(std::clamp(spec.height, 0, 32627)) {
-    system_.assets().prefetch(spec.skin);
     form_->setWindowTitle(toQString(spec.caption));
     // Centred on the primary screen for the form's size.
     QRect screen;

@@ -29,19 +29,25 @@ yy_normal_options() {
   printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n'
 }
 
-# Runs the caller's `measure` on two subjects, once each to warm the file
-# cache, then `rounds` times each, alternating which goes first; each
-# measured line goes to its subject's file.
-# usage: yy_measure_alternately rounds subject-a file-a subject-b file-b
-yy_measure_alternately() {
-  local rounds=$1 a=$2 afile=$3 b=$4 bfile=$5 i
-  measure "$a" >/dev/null; measure "$b" >/dev/null
-  : > "$afile"; : > "$bfile"
-  for i in $(seq 1 "$rounds"); do
-    if (( i % 2 )); then
-      measure "$a" >> "$afile"; measure "$b" >> "$bfile"
-    else
-      measure "$b" >> "$bfile"; measure "$a" >> "$afile"
-    fi
+# Runs the caller's `measure` on several subjects, once each to warm the
+# file cache, then `rounds` times each, every round in another order (the
+# subjects rotate, so each takes every place equally often); each measured
+# line goes to its subject's file.
+# usage: yy_measure_rotating rounds subject-a file-a subject-b file-b ...
+yy_measure_rotating() {
+  local rounds=$1 i j n
+  shift
+  local -a subjects=() files=()
+  while (( $# )); do subjects+=("$1"); files+=("$2"); shift 2; done
+  n=${#subjects[@]}
+  for ((j = 0; j < n; j++)); do measure "${subjects[j]}" >/dev/null; : > "${files[j]}"; done
+  for ((i = 0; i < rounds; i++)); do
+    for ((j = 0; j < n; j++)); do
+      local k=$(( (i + j) % n ))
+      measure "${subjects[k]}" >> "${files[k]}"
+    done
   done
 }
+
+# The machine's load average, for the report: others may be busy too.
+yy_load() { cut -d' ' -f1-3 /proc/loadavg; }

@@ -30,7 +30,7 @@ measure() {  # config-dir -> "ms rss_kb"
   HOME="$work/home" XDG_CONFIG_HOME="$1" "$probe" 240 400 "$player" 2>"$work/stderr.txt" || { cat "$work/stderr.txt" >&2; return 1; }
 }
 
-yy_measure_alternately "$rounds" "$empty" "$work/empty.txt" "$large" "$work/large.txt"
+yy_measure_rotating "$rounds" "$empty" "$work/empty.txt" "$large" "$work/large.txt"
 load_ms="$("$loadbench" --benchmark_filter='BM_LoadPlaylist/10000/' --benchmark_format=csv 2>/dev/null |
   awk -F, '/BM_LoadPlaylist\/10000\// { print $3 }')"
 

@@ -28,7 +28,9 @@ protected:
         h.start();
     }
     // Lets real time pass in 100 ms steps, the virtual clock along with it,
-    // until `done` holds or `limitMs` has passed.
+    // until `done` holds or `limitMs` has passed. The limits are generous:
+    // on a busy machine the real pipeline can take seconds to start, and a
+    // limit only decides when to give up, never what passes.
     template <class Done>
     bool runUntil(Done done, int limitMs) {
         for (int waited = 0; waited < limitMs; waited += 100) {
@@ -39,6 +41,7 @@ protected:
         return done();
     }
     MediaPlay& player() { return h.ui().媒体播放1; }
+    static constexpr int kGiveUpMs = 20000;
 
     Harness h;
     Text first, second;
@@ -49,21 +52,24 @@ TEST_F(RealPlayer, ModeTwoMovesFromOneRealFileToTheNextAndBackToTheFirst) {
     h.clickRow(0);
     ASSERT_EQ(player().playState(), PlayState::Playing);
     EXPECT_EQ(h.ui().多功能条1.maximum(), 1500);
-    EXPECT_EQ(h.app().StartPosition, 0);
+    // Read right after the start: the real pipeline may already have moved a
+    // few milliseconds on a busy machine, never far.
+    EXPECT_GE(h.app().StartPosition, 0);
+    EXPECT_LT(h.app().StartPosition, 500);
 
-    ASSERT_TRUE(runUntil([&] { return h.ui().超级列表框1.selection() == 1; }, 4000));
+    ASSERT_TRUE(runUntil([&] { return h.ui().超级列表框1.selection() == 1; }, kGiveUpMs));
     EXPECT_EQ(h.app().CurrentFile, second);
     EXPECT_EQ(player().playState(), PlayState::Playing);
-    ASSERT_TRUE(runUntil([&] { return player().positionMs() > 300; }, 2000)) << "the second file plays";
+    ASSERT_TRUE(runUntil([&] { return player().positionMs() > 300; }, kGiveUpMs)) << "the second file plays";
 
-    ASSERT_TRUE(runUntil([&] { return h.ui().超级列表框1.selection() == 0; }, 4000)) << "after the last, the first";
+    ASSERT_TRUE(runUntil([&] { return h.ui().超级列表框1.selection() == 0; }, kGiveUpMs)) << "after the last, the first";
     EXPECT_EQ(h.app().CurrentFile, first);
 }
 
 TEST_F(RealPlayer, ModeThreeStopsAtTheEndAndRewinds) {
     startWithMode(3);
     h.clickRow(1);
-    ASSERT_TRUE(runUntil([&] { return h.ui().时钟2.period() == 0; }, 4000));
+    ASSERT_TRUE(runUntil([&] { return h.ui().时钟2.period() == 0; }, kGiveUpMs));
     EXPECT_EQ(player().playState(), PlayState::Stopped);
     EXPECT_EQ(player().positionMs(), 0);
     EXPECT_EQ(h.ui().超级列表框1.selection(), 1);

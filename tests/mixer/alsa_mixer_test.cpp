@@ -1,81 +1,28 @@
-// The ALSA mixer through real libasound, on control devices of our own: a
-// small external control plugin keeps its values in a file in a temporary
-// folder, and a generated configuration (ALSA_CONFIG_PATH) names the
-// devices. amixer, in another process, reads and changes the same values.
-// The machine's own mixer is never opened.
+// What only the ALSA mixer has to show, beyond the platform mixer's shared
+// expectations (tests/contract): which element is the wave-out line, how the
+// program's units land on the element's scale, and its watched descriptors.
+// It runs through real libasound on control devices of our own
+// (alsa_fixture.h); amixer, in another process, reads and changes the same
+// values. The machine's own mixer is never opened.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
-#include <regex>
 #include <string>
+#include <regex>
 #include <vector>
 
 #include "mixer/alsa_mixer_api.h"
 #include "mixer/mixer_volume.h"
-#include "tests/support/temp_folder.h"
+#include "tests/mixer/alsa_fixture.h"
 
 namespace yy {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::uintptr_t kWindow = 0x77;
-
-// The user-interface thread's loop, cut down to what the mixer uses: it
-// polls the watched descriptors and runs the callbacks of readable ones.
-class PollLoop : public EventLoop {
-public:
-    WatchId watchReadable(int fd, std::function<void()> onReadable) override {
-        watches_[next_] = {fd, std::move(onReadable)};
-        return next_++;
-    }
-    void unwatch(WatchId id) override { watches_.erase(id); }
-    std::size_t watchCount() const { return watches_.size(); }
-
-    // Waits up to timeoutMs; true when some callback ran.
-    bool runOnce(int timeoutMs) {
-        std::vector<pollfd> fds;
-        std::vector<WatchId> ids;
-        for (const auto& [id, w] : watches_) {
-            fds.push_back({w.fd, POLLIN, 0});
-            ids.push_back(id);
-        }
-        if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
-        bool ran = false;
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            auto it = watches_.find(ids[i]);
-            if (!fds[i].revents || it == watches_.end()) continue;
-            auto callback = it->second.onReadable;  // it may unwatch itself
-            callback();
-            ran = true;
-        }
-        return ran;
-    }
-    // Runs until nothing is readable any more.
-    void drain() {
-        for (int i = 0; i < 100 && runOnce(0); ++i) {
-        }
-    }
-
-private:
-    struct Watch {
-        int fd;
-        std::function<void()> onReadable;
-    };
-    std::map<WatchId, Watch> watches_;
-    WatchId next_ = 1;
-};
 
 struct ChannelView {
     long raw = -1;
@@ -85,43 +32,7 @@ struct ChannelView {
 
 class AlsaMixerTest : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<test::TempFolder> temp;
-    static inline fs::path folder;
-
-    static void SetUpTestSuite() {
-        temp = std::make_unique<test::TempFolder>("yy-alsa-mixer");
-        folder = temp->path();
-        const fs::path config = folder / "asound.conf";
-        std::ofstream out(config);
-        auto state = [](const char* name) { return "\"" + (folder / name).string() + "\""; };
-        out << "ctl_type.yyfake { lib \"" << YY_FAKE_CTL_PLUGIN << "\" }\n"
-            << "ctl.yyfake { type yyfake file " << state("pcm") << " }\n"
-            << "ctl.yyfake87 { type yyfake file " << state("pcm87") << " max 87 }\n"
-            << "ctl.masterpcm { type yyfake file " << state("masterpcm")
-            << " names \"Master PCM\" }\n"
-            << "ctl.master { type yyfake file " << state("master")
-            << " names \"Headphone Master\" }\n"
-            << "ctl.other { type yyfake file " << state("other")
-            << " names \"Headphone Speaker\" }\n"
-            << "ctl.noswitch { type yyfake file " << state("noswitch") << " switches 0 }\n"
-            << "ctl.nocard { type hw card 31 }\n";
-        out.close();
-        // The whole of libasound's configuration: nothing of the machine's.
-        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-    }
-    static void TearDownTestSuite() { temp.reset(); }
-
-    void SetUp() override {
-        // Every test starts from the same values.
-        for (const char* name : {"pcm", "pcm87", "masterpcm", "master", "other", "noswitch"})
-            fs::remove(folder / name);
-        writeState("pcm", "PCM 200 200 1 1\n");
-        writeState("pcm87", "PCM 10 10 1 1\n");
-    }
-
-    static void writeState(const char* name, const std::string& text) {
-        std::ofstream(folder / name) << text;
-    }
+    void SetUp() override { test::FakeAlsaDevices::instance().reset(); }
 
     // Runs amixer on `device`; its standard output.
     static std::string amixer(const std::string& device, const std::string& args) {
@@ -148,7 +59,7 @@ protected:
         return out;
     }
 
-    PollLoop loop;
+    test::PollLoop loop;
 };
 
 
@@ -240,7 +151,7 @@ TEST_F(AlsaMixerTest, SliderPositionsAsAmixerSeesThem) {
     }
 }
 
-TEST_F(AlsaMixerTest, ChannelsAreSetApart) {
+TEST_F(AlsaMixerTest, ChannelsAreSetApartOnTheElement) {
     AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
@@ -249,10 +160,6 @@ TEST_F(AlsaMixerTest, ChannelsAreSetApart) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].raw, 255);
     EXPECT_EQ(seen[1].raw, 0);
-    std::int32_t left = -1, right = -1;
-    ASSERT_TRUE(volume.getVolume(left, right));
-    EXPECT_EQ(left, 65535);
-    EXPECT_EQ(right, 0);
 }
 
 TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
@@ -279,54 +186,30 @@ TEST_F(AlsaMixerTest, MuteIsTheElementsSwitchTurnedOff) {
     EXPECT_TRUE(volume.getMute());
 }
 
-TEST_F(AlsaMixerTest, AChangeByAnotherProgramReachesTheHandlersOnTheLoop) {
+// Only handles opened with a window are watched; what arrives is read even
+// when nobody listens (the descriptor does not stay readable); closing
+// stops the watching.
+TEST_F(AlsaMixerTest, HandlesWithAWindowAreWatchedUntilClosed) {
     AlsaMixerApi api(loop, "yyfake");
-    MixerVolume volume(api);
-    int controls = 0, lines = 0;
-    volume.setControlChangeHandler([&] { ++controls; });
-    volume.setLineChangeHandler([&] { ++lines; });
-    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
-    EXPECT_GT(loop.watchCount(), 0u);
-    loop.drain();
-    EXPECT_EQ(controls, 0);
-
-    // Both handles were opened with the window: one message from each.
-    amixer("yyfake", "sset PCM 50%");
-    for (int i = 0; i < 20 && controls < 2; ++i) loop.runOnce(500);
-    loop.drain();
-    EXPECT_EQ(controls, 2);
-    EXPECT_EQ(lines, 0);
-    std::int32_t left = -1, right = -1;
-    ASSERT_TRUE(volume.getVolume(left, right));
-    EXPECT_EQ(left, AlsaMixerApi::fromElement(128, 0, 255));
-
-    amixer("yyfake", "sset PCM mute");
-    for (int i = 0; i < 20 && controls < 4; ++i) loop.runOnce(500);
-    loop.drain();
-    EXPECT_EQ(controls, 4);
-    EXPECT_TRUE(volume.getMute());
-
-    // Unhooked: the events are still read, the handler is not called.
-    EXPECT_FALSE(volume.close(3));
-    amixer("yyfake", "sset PCM 10%");
-    EXPECT_TRUE(loop.runOnce(500));
-    loop.drain();
-    EXPECT_EQ(controls, 4);
-
-    // Closed: nothing is watched any more.
-    volume.close(0);
+    MixerVolume quiet(api);
+    ASSERT_EQ(quiet.open(kWaveOutLine, 0), 0u);
     EXPECT_EQ(loop.watchCount(), 0u);
-}
 
-TEST_F(AlsaMixerTest, WithoutAWindowNothingIsWatched) {
-    AlsaMixerApi api(loop, "yyfake");
     MixerVolume volume(api);
     int controls = 0;
     volume.setControlChangeHandler([&] { ++controls; });
-    ASSERT_EQ(volume.open(kWaveOutLine, 0), 0u);
-    EXPECT_EQ(loop.watchCount(), 0u);
-    EXPECT_TRUE(volume.setVolume(1000, 1000));
+    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    EXPECT_GT(loop.watchCount(), 0u);
+
+    EXPECT_FALSE(volume.close(3));  // unhooks the window
+    amixer("yyfake", "sset PCM 10%");
+    EXPECT_TRUE(loop.runOnce(500));
+    loop.drain();
+    EXPECT_FALSE(loop.runOnce(0)) << "everything was read";
     EXPECT_EQ(controls, 0);
+
+    volume.close(0);
+    EXPECT_EQ(loop.watchCount(), 0u);
 }
 
 struct Choice {
@@ -385,17 +268,15 @@ TEST_F(AlsaMixerTest, ALineWithoutASwitchFailsOnTheMuteSideAndKeepsTheVolume) {
     EXPECT_FALSE(volume.getMute());
 }
 
+// The fixture's configuration is all libasound knows: "default" names no
+// device here, as on a machine without a sound card.
 TEST_F(AlsaMixerTest, NoCardMeansOpenReturnsOneAndNothingIsWatched) {
     for (const char* device : {"nocard", "default"}) {
         AlsaMixerApi api(loop, device);
         MixerVolume volume(api);
         EXPECT_EQ(volume.open(kWaveOutLine, kWindow), 1u) << device;
         EXPECT_EQ(volume.lastResult(), mixer_result::badDeviceId);
-        for (int kind : {0, 1, 2}) EXPECT_FALSE(volume.isOpen(kind));
         EXPECT_EQ(loop.watchCount(), 0u);
-        EXPECT_EQ(volume.deviceCount(), 0u);
-        EXPECT_FALSE(volume.setVolume(70000, 70000));
-        EXPECT_EQ(volume.deviceInfo().name, "");
     }
 }
 

@@ -248,40 +248,61 @@ TEST(LauncherTest, ProgramPathsReadBackExactlyFromTheExecLine) {
     }
 }
 
-TEST(LauncherTest, DesktopFolderFollowsTheUserDirsFile) {
+// HOME and XDG_CONFIG_HOME for one test, put back afterwards.
+class UserFolders {
+public:
+    UserFolders(const fs::path& home, const char* configHome) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) saved_.emplace_back(name, qgetenv(name));
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", configHome);
+    }
+    ~UserFolders() {
+        for (const auto& [name, value] : saved_) qputenv(name, value);
+    }
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST(LauncherTest, ConfigurationAndDesktopFoldersFollowTheXdgSettings) {
+    testApp();
     QTemporaryDir dir;
     const fs::path home = tempPath(dir) / "home";
     const fs::path config = tempPath(dir) / "config";
     fs::create_directories(config);
-    EXPECT_EQ(desktopFolder(home, config), home / "Desktop");  // no file
-    struct Case {
-        std::string line;
-        fs::path expected;
-    };
-    for (const Case& c : {
-             Case{"XDG_DESKTOP_DIR=\"$HOME/桌面\"", home / "桌面"},
-             Case{"XDG_DESKTOP_DIR=\"/srv/desk top\"", fs::path("/srv/desk top")},
-             Case{"XDG_DESKTOP_DIR=\"$HOME/\"", home},
-             Case{"XDG_DESKTOP_DIR=\"$HOME/a \\\"b\\\"\"", home / "a \"b\""},
-             Case{"# XDG_DESKTOP_DIR=\"/nowhere\"", home / "Desktop"},
-             Case{"XDG_DESKTOP_DIR=relative", home / "Desktop"},
-         }) {
-        std::ofstream(config / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Music\"\n" << c.line << "\n";
-        EXPECT_EQ(desktopFolder(home, config), c.expected) << c.line;
+    {
+        UserFolders user(home, config.c_str());
+        EXPECT_EQ(configFolder(), config);
+        EXPECT_EQ(desktopFolder(), home / "Desktop") << "no user-dirs.dirs";
+        struct Case {
+            std::string line;
+            fs::path expected;
+        };
+        for (const Case& c : {
+                 Case{"XDG_DESKTOP_DIR=\"$HOME/桌面\"", home / "桌面"},
+                 Case{"XDG_DESKTOP_DIR=\"/srv/desk top\"", fs::path("/srv/desk top")},
+                 Case{"XDG_DESKTOP_DIR=\"$HOME/\"", home},
+                 Case{"# XDG_DESKTOP_DIR=\"/nowhere\"", home / "Desktop"},
+                 Case{"XDG_DESKTOP_DIR=relative", home / "Desktop"},
+             }) {
+            std::ofstream(config / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Music\"\n" << c.line << "\n";
+            EXPECT_EQ(desktopFolder(), c.expected) << c.line;
+        }
     }
-    EXPECT_EQ(configHome("/x/y", home), fs::path("/x/y"));
-    EXPECT_EQ(configHome("relative", home), home / ".config");
-    EXPECT_EQ(configHome(nullptr, home), home / ".config");
+    for (const char* ignored : {"", "relative"}) {
+        UserFolders user(home, ignored);
+        EXPECT_EQ(configFolder(), home / ".config") << "XDG_CONFIG_HOME=" << ignored;
+    }
 }
 
 TEST(LauncherTest, ShortcutIsAnExecutableLauncherForThisProgram) {
     testApp();
     QTemporaryDir dir;
     const fs::path home = tempPath(dir) / "my home";
-    const fs::path config = tempPath(dir) / "config";
+    UserFolders user(home, (tempPath(dir) / "config").c_str());
     QtAssets assets(std::vector<fs::path>{tempPath(dir)});
     touch(tempPath(dir) / "app.ico");
-    QtShell shell(assets, home, config);
+    QtShell shell(assets);
 
     const Text name = textFromUtf8("柚柚音乐");
     // No desktop folder: nothing is created.

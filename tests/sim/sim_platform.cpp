@@ -106,11 +106,12 @@ bool SimMediaPlay::openFile(const Text& path) {
 
 bool SimMediaPlay::closeFile() {
     calls.push_back("close");
+    const bool wasOpen = state_ != PlayState::NotOpen;
     state_ = PlayState::NotOpen;
     path_.clear();
     length_ = 0;
     position_ = -1;
-    return true;
+    return wasOpen;
 }
 
 PlayState SimMediaPlay::playState() {
@@ -130,7 +131,11 @@ bool SimMediaPlay::playFrom(std::int32_t from) {
     update();
     if (state_ == PlayState::NotOpen) return false;
     if (from >= 0) position_ = std::min<std::int64_t>(from, length_);
-    if (position_ >= length_) position_ = 0;  // a finished file starts over
+    if (position_ >= length_) {
+        // Nothing left to play: the file stays Stopped at its end.
+        state_ = PlayState::Stopped;
+        return true;
+    }
     state_ = PlayState::Playing;
     since_ = clock_.nowMs();
     heldUntil_ = since_ + startLatencyMs;

@@ -76,7 +76,7 @@ TEST_F(DurableFile, ReplacesWholeAndEveryVersionHasItsOwnStamp) {
     // Nothing but the file and the lock is left in the folder.
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         auto name = entry.path().filename();
-        EXPECT_TRUE(name == file.filename() || name == L".lock") << win32::textFromPath(name);
+        EXPECT_TRUE(name == file.filename() || name == durable::kFolderLockName) << win32::textFromPath(name);
     }
 }
 

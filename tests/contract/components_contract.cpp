@@ -1,0 +1,159 @@
+// The component kinds' rules, on the controls a platform builds.
+#include "tests/contract/components_contract.h"
+
+#include <utility>
+#include <vector>
+
+namespace yy::contract {
+
+Window& ComponentsContract::windowWith(const ControlSpec& spec) {
+    WindowSpec form;
+    form.name = "form";
+    form.caption = "form";
+    form.width = 240;
+    form.height = 400;
+    form.controls = {spec};
+    return *target->windows().createWindow(form, nullptr);
+}
+
+namespace {
+
+ControlSpec spec(ControlKind kind, const char* name) {
+    ControlSpec s;
+    s.kind = kind;
+    s.name = name;
+    s.place = {10, 10, 200, 100};
+    return s;
+}
+
+ControlSpec barSpec(int minimum, int maximum, int position) {
+    ControlSpec s = spec(ControlKind::SuperBar, "bar");
+    s.place = {10, 10, 200, 16};
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.position = position;
+    return s;
+}
+
+ControlSpec editSpec(int maxLength) {
+    ControlSpec s = spec(ControlKind::EditBox, "edit");
+    s.place = {10, 10, 60, 20};
+    s.integerInput = true;
+    s.maxLength = maxLength;
+    return s;
+}
+
+}  // namespace
+
+TEST_P(ComponentsContract, BarsClampAndFireOnlyWhenTheValueChanges) {
+    auto& bar = windowWith(barSpec(30, 255, 50)).control<SuperBar>("bar");
+    std::vector<int> fired;
+    bar.onPositionChanged = [&] { fired.push_back(bar.position()); };
+    for (int write : {50, 240, 240, 300, 255, 10, 29, -5, 31}) bar.setPosition(write);
+    EXPECT_EQ(fired, (std::vector<int>{240, 255, 30, 31}));
+}
+
+TEST_P(ComponentsContract, ABarMaximumNotAboveTheMinimumIsIgnored) {
+    auto& bar = windowWith(barSpec(0, 100, 40)).control<SuperBar>("bar");
+    int fired = 0;
+    bar.onPositionChanged = [&] { ++fired; };
+    bar.setMaximum(0);
+    bar.setMaximum(-1);
+    EXPECT_EQ(bar.maximum(), 100);
+    bar.setMaximum(5000);
+    EXPECT_EQ(bar.maximum(), 5000);
+    bar.setPosition(4000);
+    bar.setMaximum(1000);  // the position follows the smaller range
+    EXPECT_EQ(bar.position(), 1000);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_P(ComponentsContract, WritingTheListSelection) {
+    auto& list = windowWith(spec(ControlKind::ListView, "list")).control<ListView>("list");
+    int clicks = 0;
+    list.onLeftClick = [&] { ++clicks; };
+    for (const char* t : {"a", "b", "c"}) list.appendRow(t);
+
+    list.setSelection(1);
+    EXPECT_EQ(list.selection(), 1);
+    list.setSelection(3);  // past the last row: unchanged
+    EXPECT_EQ(list.selection(), 1);
+    list.setSelection(-7);  // below -1 counts as -1
+    EXPECT_EQ(list.selection(), -1);
+    list.setSelection(2);
+    EXPECT_EQ(clicks, 0) << "writing the selection fires no click";
+    EXPECT_EQ(list.rowTitle(-1), "");
+    EXPECT_EQ(list.rowTitle(3), "");
+}
+
+TEST_P(ComponentsContract, ListClicksMoveTheSelectionBeforeTheEventFires) {
+    auto& list = windowWith(spec(ControlKind::ListView, "list")).control<ListView>("list");
+    for (const char* t : {"a", "b"}) list.appendRow(t);
+    std::vector<int> atLeft, atRight;
+    list.onLeftClick = [&] { atLeft.push_back(list.selection()); };
+    list.onRightClick = [&] { atRight.push_back(list.selection()); };
+    list.userLeftClick(1);
+    list.userLeftClick(-1);  // empty space
+    list.userRightClick(0);
+    EXPECT_EQ(atLeft, (std::vector<int>{1, -1}));
+    EXPECT_EQ(atRight, (std::vector<int>{0}));
+}
+
+TEST_P(ComponentsContract, RemovingListRowsKeepsTheSelectionOnItsRow) {
+    auto& list = windowWith(spec(ControlKind::ListView, "list")).control<ListView>("list");
+    for (const char* t : {"a", "b", "c"}) list.appendRow(t);
+    list.setSelection(2);
+    list.removeRow(0);
+    EXPECT_EQ(list.selection(), 1);
+    EXPECT_EQ(list.rowTitle(1), "c");
+    list.removeRow(1);
+    EXPECT_EQ(list.selection(), -1);
+    list.removeRow(-1);
+    list.removeRow(5);
+    EXPECT_EQ(list.rowCount(), 1);
+}
+
+TEST_P(ComponentsContract, EditBoxFocusLossWritesTheThirtyTwoBitValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"007", "7"}, {"0", ""}, {"", ""}, {"-0", ""}, {"-12", "-12"}, {"12-3", "12"},
+        {"-", ""}, {"99999999999", "2147483647"}, {"-99999999999", "-2147483648"}, {"00100", "100"},
+    };
+    auto& box = windowWith(editSpec(0)).control<EditBox>("edit");
+    for (auto [typed, shown] : cases) {
+        box.userEdited(typed);
+        box.focusLost();
+        EXPECT_EQ(box.text(), shown) << typed;
+    }
+}
+
+TEST_P(ComponentsContract, EditBoxTakesOnlyDigitsAndMinusUpToTheLimit) {
+    auto& hour = windowWith(editSpec(5)).control<EditBox>("edit");
+    EXPECT_TRUE(hour.acceptsInsertion("1234", "5"));
+    EXPECT_FALSE(hour.acceptsInsertion("12345", "6")) << "a sixth character";
+    EXPECT_FALSE(hour.acceptsInsertion("", "a"));
+    EXPECT_FALSE(hour.acceptsInsertion("", "1.5"));
+    EXPECT_TRUE(hour.acceptsInsertion("", "-"));
+    auto& free = windowWith(editSpec(0)).control<EditBox>("edit");
+    EXPECT_TRUE(free.acceptsInsertion(std::string(40, '1'), "1")) << "no limit";
+}
+
+TEST_P(ComponentsContract, WindowSizesClampAndOpacityOutsideTheByteIsOpaque) {
+    WindowSpec form;
+    form.name = "form";
+    form.width = 240;
+    form.height = 504;
+    Window& w = *target->windows().createWindow(form, nullptr);
+    const int left = w.left(), top = w.top();
+    w.setWidth(40000);
+    w.setHeight(-3);
+    EXPECT_EQ(w.width(), 32627);
+    EXPECT_EQ(w.height(), 0);
+    EXPECT_EQ(w.left(), left) << "the top-left corner stays";
+    EXPECT_EQ(w.top(), top);
+    for (auto [alpha, expected] : {std::pair{-1, 255}, {0, 0}, {128, 128}, {256, 255}}) {
+        w.setOpacity(alpha);
+        EXPECT_EQ(w.opacity(), expected) << alpha;
+    }
+}
+
+}  // namespace yy::contract

@@ -1,0 +1,147 @@
+// Reading a whole file with the stamp of its version, replacing a file
+// whole, and the folder lock that two running copies share.
+#include "tests/contract/durable_file_contract.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "store/durable_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace yy::contract {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace yy::durable;
+using std::chrono::milliseconds;
+
+// The names in a folder, sorted, without the lock file that stays there.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+    out.erase(kFolderLockName);
+    return out;
+}
+
+void write(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "a.ylz";
+    EXPECT_EQ(StampOf(file).state, FileStamp::State::Missing);
+    EXPECT_EQ(StampOf(folder.path() / "no folder" / "a.ylz").state, FileStamp::State::Missing);
+    EXPECT_EQ(StampOf(folder.path()).state, FileStamp::State::Failed) << "a folder is no settings file";
+
+    write(file, "12345");
+    const FileStamp stamp = StampOf(file);
+    EXPECT_EQ(stamp.state, FileStamp::State::Present);
+    EXPECT_EQ(stamp.size, 5u);
+    EXPECT_EQ(StampOf(file), stamp) << "the same version, the same stamp";
+    EXPECT_EQ(StampOf(file / "below").state, FileStamp::State::Missing) << "a file on the way";
+
+    write(file, "1234567");  // edited in place by someone else
+    EXPECT_NE(StampOf(file), stamp);
+}
+
+TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "a.ylz";
+    std::string bytes = "old";
+    FileStamp stamp;
+    FileHandle pin;
+    EXPECT_EQ(ReadWholeFile(file, 100, bytes, stamp, pin), ReadResult::Missing);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(stamp.state, FileStamp::State::Missing);
+    EXPECT_FALSE(pin.open());
+
+    EXPECT_EQ(ReadWholeFile(folder.path(), 100, bytes, stamp, pin), ReadResult::Failed);
+    EXPECT_EQ(stamp.state, FileStamp::State::Failed);
+
+    const char raw[] = "[\xC5\xE4\xD6\xC3]\r\n\0x=1\r\n";  // GBK and a NUL byte
+    const std::string content(raw, sizeof raw - 1);
+    write(file, content);
+    ASSERT_EQ(ReadWholeFile(file, content.size(), bytes, stamp, pin), ReadResult::Ok) << "exactly the limit";
+    EXPECT_EQ(bytes, content);
+    EXPECT_EQ(stamp, StampOf(file));
+    EXPECT_TRUE(pin.open());
+
+    FileHandle other;
+    EXPECT_EQ(ReadWholeFile(file, content.size() - 1, bytes, stamp, other), ReadResult::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+
+    write(file, "");
+    ASSERT_EQ(ReadWholeFile(file, 100, bytes, stamp, other), ReadResult::Ok);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(stamp.size, 0u);
+}
+
+TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "a.ylz";
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "under the lock" : "without the lock");
+        FolderLock lock;
+        if (locked) {
+            ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), lock), FolderLock::Result::Locked);
+        }
+
+        FileStamp first, second;
+        FileHandle firstPin, secondPin;
+        ASSERT_TRUE(ReplaceFile(file, "one", lock, first, firstPin));
+        EXPECT_EQ(read(file), "one");
+        EXPECT_EQ(first, StampOf(file));
+        EXPECT_TRUE(firstPin.open());
+
+        // Same size, new version: the stamp still tells them apart.
+        ASSERT_TRUE(ReplaceFile(file, "two", lock, second, secondPin));
+        EXPECT_EQ(read(file), "two");
+        EXPECT_EQ(second, StampOf(file));
+        EXPECT_NE(second, first);
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.ylz"});
+        fs::remove(file);
+    }
+}
+
+TEST_P(DurableFileContract, ReplacingIntoAMissingFolderFailsAndMakesNothing) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "gone" / "a.ylz";
+    FolderLock unheld;
+    FileStamp stamp;
+    FileHandle pin;
+    EXPECT_FALSE(ReplaceFile(file, "x", unheld, stamp, pin));
+    EXPECT_FALSE(pin.open());
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST_P(DurableFileContract, TheFolderLockIsHeldByOneAtATime) {
+    test::TempFolder folder("yy-durable");
+    FolderLock first;
+    ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), first), FolderLock::Result::Locked);
+    EXPECT_TRUE(first.held());
+
+    FolderLock second;
+    EXPECT_EQ(FolderLock::acquire(folder.path(), milliseconds(20), second), FolderLock::Result::Busy);
+    EXPECT_FALSE(second.held());
+
+    first = FolderLock();  // released
+    EXPECT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), second), FolderLock::Result::Locked);
+    EXPECT_TRUE(second.held());
+
+    FolderLock none;
+    EXPECT_EQ(FolderLock::acquire(folder.path() / "gone", milliseconds(0), none), FolderLock::Result::NoFolder);
+    EXPECT_FALSE(none.held());
+}
+
+}  // namespace yy::contract

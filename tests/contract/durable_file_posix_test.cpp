@@ -1,0 +1,9 @@
+// The POSIX version of the settings file's operating-system calls under
+// their contract.
+#include "tests/contract/durable_file_contract.h"
+
+namespace yy::contract {
+
+YY_DURABLE_FILE_CONTRACT(Posix);
+
+}  // namespace yy::contract
