@@ -17,13 +17,27 @@ namespace yy {
 
 namespace {
 
+// The desktop's media controls show the player: they hear of every event of
+// the main window once it has been handled.
+void TellMediaControls(App& app) {
+    if (app.platform.mediaControls) app.platform.mediaControls->changed();
+}
+
 // Every handler runs as one user action: the settings it writes land in the
 // file together when it returns.
 template <class Handler>
-auto run(App& app, Handler handler) {
+auto quiet(App& app, Handler handler) {
     return [&app, handler](auto&&...) {
         SettingsFile::Batch batch(app.settings);
         handler(app);
+    };
+}
+
+template <class Handler>
+auto run(App& app, Handler handler) {
+    return [&app, handler](auto&&... args) {
+        quiet(app, handler)(args...);
+        TellMediaControls(app);
     };
 }
 
@@ -36,11 +50,15 @@ void WireMainWindow(App& app) {
     w.onCreated = run(app, OnMainWindowCreated);
     w.onPositionChanged = run(app, OnMainWindowMoved);
     w.onTray = [&app](int code) {
-        SettingsFile::Batch batch(app.settings);
-        OnTrayEvent(app, code);
+        {
+            SettingsFile::Batch batch(app.settings);
+            OnTrayEvent(app, code);
+        }
+        TellMediaControls(app);
     };
     w.onWillBeDestroyed = [&app] {
         OnMainWindowWillBeDestroyed(app);
+        if (app.platform.mediaControls) app.platform.mediaControls->withdraw();
         app.main.reset();
     };
 
@@ -54,6 +72,9 @@ void WireMainWindow(App& app) {
     ui.透明标签7.onLeftDown = run(app, AddFiles);
     ui.超级列表框1.onRightClick = run(app, DeleteSelectedEntry);
     ui.超级列表框1.onLeftClick = run(app, PlaySelectedRow);
+    ui.超级列表框1.onFilesDropped = [&app](const std::vector<Text>& paths) {
+        run(app, [&paths](App& a) { AddDroppedFiles(a, paths); })();
+    };
     ui.透明标签4.onLeftDown = run(app, PlayPreviousRow);
     ui.透明标签6.onLeftDown = run(app, PlayNextRow);
     ui.透明标签5.onLeftDown = run(app, PlayOrPause);
@@ -79,15 +100,15 @@ void WireMainWindow(App& app) {
 
 void WireAboutWindow(App& app) {
     AboutWindow& about = *app.about;
-    about.window.onCreated = run(app, OnAboutWindowCreated);
+    about.window.onCreated = quiet(app, OnAboutWindowCreated);
     about.window.onWillBeDestroyed = [&app] { app.about.reset(); };
-    about.时钟8.onTick = run(app, AboutTick);
-    about.透明标签7.onLeftDown = run(app, OpenStudioPage);
-    about.透明标签5.onLeftDown = run(app, OpenUpdatePage);
-    about.透明标签4.onLeftDown = run(app, SupportAuthor);
-    about.透明标签3.onLeftDown = run(app, OpenMoneyPage);
-    about.透明标签2.onLeftDown = run(app, OpenContactPage);
-    about.透明标签6.onLeftDown = run(app, CloseAboutWindow);
+    about.时钟8.onTick = quiet(app, AboutTick);
+    about.透明标签7.onLeftDown = quiet(app, OpenStudioPage);
+    about.透明标签5.onLeftDown = quiet(app, OpenUpdatePage);
+    about.透明标签4.onLeftDown = quiet(app, SupportAuthor);
+    about.透明标签3.onLeftDown = quiet(app, OpenMoneyPage);
+    about.透明标签2.onLeftDown = quiet(app, OpenContactPage);
+    about.透明标签6.onLeftDown = quiet(app, CloseAboutWindow);
 }
 
 }  // namespace yy

@@ -2,6 +2,7 @@
 
 #include "app/event_map.h"
 #include "app/main_form.h"
+#include "app/media_commands.h"
 #include "app/program_run.h"
 
 namespace yy {
@@ -16,11 +17,17 @@ void Program::start() {
     app_.main = std::make_unique<MainWindow>(*window);
     WireMainWindow(app_);
     window->open();
+    // The desktop's media controls come in once the window shows.
+    if (MediaControls* controls = app_.platform.mediaControls) {
+        media_ = std::make_unique<AppMediaCommands>(app_);
+        controls->offer(*media_);
+    }
 }
 
 void Program::finish() {
     if (finished_) return;
     finished_ = true;
+    if (media_) app_.platform.mediaControls->withdraw();
     ReleaseGlobals(app_);
 }
 

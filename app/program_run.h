@@ -1,7 +1,10 @@
 #pragma once
 // The program's life in two halves, so a test can drive what lies between
 // them on the simulated platform.
+#include <memory>
+
 #include "context/app.h"
+#include "platform/media_controls.h"
 
 namespace yy {
 
@@ -18,6 +21,7 @@ public:
 
 private:
     App app_;
+    std::unique_ptr<MediaCommands> media_;
     bool finished_ = false;
 };
 

@@ -12,6 +12,13 @@ rewrites, next to this script:
     about-bottom-strip.bmp 320 x 64   rows 176-239 of the decoded about-skin.jpg
     app.ico                pinwheel: 32x32 8-bit, 32x32 4-bit, 16x16 4-bit
     default.ico            32x32 32-bit "wait?" icon
+    icons/hicolor/         the desktop's icon set of the same pinwheel:
+                           NxN/apps/youyou-music.png for N in 16 22 24 32 48
+                           64 128 256, and scalable/apps/youyou-music.svg
+
+    python3 assets/draw.py icons
+
+redraws only the icon set.
 
 Everything is painted with numpy (signed distances for antialiased shapes,
 value noise, gaussian blur) and Pillow (JPEG/BMP encoding, supersampled
@@ -1127,12 +1134,78 @@ def draw_default_ico(path):
     write_ico(path, [(32, 32, 0, 32, bmp_payload_bgra(rgba))])
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def draw_hicolor_png(path, size):
+    # Large sizes need fewer samples per pixel for the same smoothness.
+    col, a = pinwheel_rgba(size, factor=8 if size <= 64 else 4)
+    rgba = np.dstack([col * 255 + 0.5, a * 255 + 0.5]).astype(np.uint8)
+    Image.fromarray(rgba, "RGBA").save(path, optimize=True)
+
+
+def pinwheel_svg():
+    """The pinwheel of pinwheel_rgba as an SVG of the same geometry: each blade
+    is the pin, then the quadratic edge from its tip to the root of the next
+    blade; the front half of the edge is the paper's lit side."""
+    colours = [((60, 232, 250), (0, 150, 196)), ((250, 80, 214), (170, 16, 146)),
+               ((90, 226, 90), (10, 140, 40)), ((255, 232, 40), (214, 150, 0))]
+    R, n = 0.49, 256.0
+
+    def at(rad, deg):
+        a = math.radians(deg)
+        return n / 2 + rad * math.cos(a) * n, n / 2 - rad * math.sin(a) * n
+
+    def hexc(c):
+        return "#%02x%02x%02x" % c
+
+    def pt(p):
+        return "%.2f,%.2f" % p
+
+    def bezier(t, p0, p1, p2):
+        return ((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0],
+                (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1])
+
+    c = (n / 2, n / 2)
+    parts = []
+    for k in range(4):
+        theta = 45.0 + 90.0 * k
+        tip, ctrl, root = at(R, theta), at(R * 0.92, theta + 72.0), at(R * 0.34, theta + 90.0)
+        light, dark = colours[k]
+        parts.append('<path fill="%s" d="M%s L%s Q%s %s Z"/>' % (hexc(dark), pt(c), pt(tip), pt(ctrl), pt(root)))
+        # the lit front: the edge's first 5/12, split off the same curve
+        t = 5.0 / 12.0
+        mid_ctrl = ((1 - t) * tip[0] + t * ctrl[0], (1 - t) * tip[1] + t * ctrl[1])
+        parts.append('<path fill="%s" d="M%s L%s Q%s %s Z"/>' % (hexc(light), pt(c), pt(tip), pt(mid_ctrl),
+                                                                 pt(bezier(t, tip, ctrl, root))))
+    parts.append('<circle cx="128" cy="128" r="%.2f" fill="#f4f4f4" stroke="#c8c8c8" stroke-width="2"/>' % (0.07 * n))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256" stroke="none">\n'
+            + "\n".join(parts) + "\n</svg>\n")
+
+
+def draw_icon_set(folder):
+    for size in HICOLOR_SIZES:
+        out = os.path.join(folder, "%dx%d" % (size, size), "apps")
+        os.makedirs(out, exist_ok=True)
+        draw_hicolor_png(os.path.join(out, "youyou-music.png"), size)
+    out = os.path.join(folder, "scalable", "apps")
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "youyou-music.svg"), "w") as f:
+        f.write(pinwheel_svg())
+
+
 def main():
+    icons = os.path.join(HERE, "icons", "hicolor")
+    if sys.argv[1:] == ["icons"]:
+        draw_icon_set(icons)
+        return
     draw_main_skin(os.path.join(HERE, "main-skin.jpg"))
     draw_about_skin(os.path.join(HERE, "about-skin.jpg"), os.path.join(HERE, "about-top-strip.bmp"),
                     os.path.join(HERE, "about-bottom-strip.bmp"))
     draw_app_ico(os.path.join(HERE, "app.ico"))
     draw_default_ico(os.path.join(HERE, "default.ico"))
+    draw_icon_set(icons)
 
 
 if __name__ == "__main__":

@@ -175,11 +175,17 @@ public:
     std::function<void()> onLeftClick;
     std::function<void()> onRightClick;
     std::function<void()> onMouseMove;
+    // Files dropped on the list, folders already opened up into the files
+    // they hold, in the order the backend found them.
+    std::function<void(const std::vector<Text>&)> onFilesDropped;
 
     // Input from the user: a click on a row (or -1 for empty space) first
     // moves the selection, then fires the event.
     void userLeftClick(int row);
     void userRightClick(int row);
+    void userDropFiles(const std::vector<Text>& paths) {
+        if (onFilesDropped) onFilesDropped(paths);
+    }
     void fireMouseMove() {
         if (onMouseMove) onMouseMove();
     }

@@ -9,6 +9,7 @@
 
 #include "platform/components.h"
 #include "platform/form.h"
+#include "platform/media_controls.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -140,6 +141,8 @@ struct Platform {
     // What separates a folder from a file name in the paths the file
     // dialog returns: '\\' on Windows, '/' elsewhere.
     char pathSeparator = '/';
+    // The desktop's media controls, where the backend has them.
+    MediaControls* mediaControls = nullptr;
 };
 
 }  // namespace yy

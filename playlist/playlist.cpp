@@ -10,6 +10,33 @@ using schema::kList;
 using schema::kNextListKey;
 using schema::kOptions;
 
+namespace {
+constexpr const char* kAudioTypes = "*.mp3;*.wav;*.wma;*.aac";
+
+// The file keeps one value per line: a path with a line break in it could
+// never be read back as itself.
+bool fitsOnOneLine(TextView path) { return path.find_first_of(std::string_view("\r\n\0", 3)) == TextView::npos; }
+
+// PickedFiles appended to the rows, PlaylistPaths and the file, on top of
+// what another running copy stored meanwhile. A path with a line break
+// cannot be stored and is skipped.
+void AppendPickedFiles(App& app) {
+    app.settings.HoldLock();
+    FollowStoredPlaylist(app);
+    ListView& list = app.ui().超级列表框1;
+    for (const Text& path : app.PickedFiles) {
+        if (!fitsOnOneLine(path)) continue;
+        app.PlaylistPaths.push_back(path);
+        list.appendRow(DisplayName(path, app.platform.pathSeparator));
+        app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
+        app.NextListKey = app.NextListKey + 1;
+    }
+    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+}  // namespace
+
 Text DisplayName(TextView path, char separator) {
     std::size_t afterLast = 0;
     for (std::size_t i = 0; i < path.size();) {
@@ -26,9 +53,6 @@ Text DisplayName(TextView path, char separator) {
 
 namespace {
 
-// The file keeps one value per line: a path with a line break in it could
-// never be read back as itself.
-bool fitsOnOneLine(TextView path) { return path.find_first_of(std::string_view("\r\n\0", 3)) == TextView::npos; }
 
 // The rows as stored, and the next free key. A file whose "cici" is missing
 // (a first run that never used the add button) or not a usable key holds
@@ -92,19 +116,34 @@ void FollowStoredPlaylist(App& app) {
 void AddFiles(App& app) {
     app.PickedFiles.clear();
     app.PickedFiles = app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
-                                                     "所有音频文件|*.mp3;*.wav;*.wma;*.aac");
-    // The keys below go on top of what another running copy stored.
-    app.settings.HoldLock();
-    FollowStoredPlaylist(app);
-    ListView& list = app.ui().超级列表框1;
-    for (const Text& path : app.PickedFiles) {
-        if (!fitsOnOneLine(path)) continue;
-        app.PlaylistPaths.push_back(path);
-        list.appendRow(DisplayName(path, app.platform.pathSeparator));
-        app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
-        app.NextListKey = app.NextListKey + 1;
+                                                     Text("所有音频文件|") + kAudioTypes);
+    AppendPickedFiles(app);
+}
+
+void AddDroppedFiles(App& app, const std::vector<Text>& paths) {
+    app.PickedFiles.clear();
+    for (const Text& path : paths)
+        if (MatchesFileTypes(path, kAudioTypes)) app.PickedFiles.push_back(path);
+    if (app.PickedFiles.empty()) return;
+    AppendPickedFiles(app);
+}
+
+bool MatchesFileTypes(TextView path, TextView patterns) {
+    while (!patterns.empty()) {
+        const std::size_t end = std::min(patterns.find(';'), patterns.size());
+        TextView pattern = patterns.substr(0, end);
+        patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        if (pattern.size() < 2 || pattern[0] != '*') continue;
+        const TextView tail = pattern.substr(1);
+        if (path.size() <= tail.size()) continue;
+        const TextView end_of_path = path.substr(path.size() - tail.size());
+        // The tail is ASCII ("."+letters), so a match never starts on the
+        // second byte of a double-byte character.
+        bool same = true;
+        for (std::size_t i = 0; i < tail.size() && same; ++i) same = AsciiLower(end_of_path[i]) == AsciiLower(tail[i]);
+        if (same) return true;
     }
-    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
+    return false;
 }
 
 void DeleteSelectedEntry(App& app) {

@@ -27,8 +27,12 @@ packages=(
   openbox xfwm4 metacity
   # test media and sound checks
   ffmpeg sox
-  # the login manager bus used for switching off, faked in tests
-  dbus dbus-daemon
+  # the login manager bus used for switching off, faked in tests; a media
+  # player client, a window manager and a notification area for the
+  # media-key tests
+  dbus dbus-daemon playerctl openbox trayer
+  # checking the desktop entry and the software-centre metadata; the package
+  desktop-file-utils appstream dpkg-dev file
   # redrawing the pictures
   python3 python3-pil python3-numpy fonts-dejavu-core
 )

@@ -1,6 +1,7 @@
 # Sourced by the scripts that need a virtual display when there is none.
 #
-# yy_start_xvfb: starts Xvfb (1024x768, 24-bit) on a display number that the
+# yy_start_xvfb: starts Xvfb (1024x768, 24-bit; YY_XVFB_SCREEN=WxHxD for
+# another size) on a display number that the
 # server itself finds free (-displayfd), waits until it answers, and sets
 # YY_XVFB_PID and YY_XVFB_DISPLAY (":N"). Returns 1 when no display could be
 # started. Letting the server pick is what keeps two scripts starting at the
@@ -8,7 +9,7 @@
 yy_start_xvfb() {
   local file tries number=
   file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${YY_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
   YY_XVFB_PID=$!
   # The server writes its number once it accepts connections.
   for tries in $(seq 1 300); do

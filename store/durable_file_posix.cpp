@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include "store/durable_file.h"
@@ -208,6 +209,26 @@ void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock&
     ::closedir(dir);
 }
 
+namespace {
+
+// The process's file-creation mask, read without changing it where the
+// system can say it (changing it, even for a moment, races other threads).
+mode_t processUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return mode_t(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin) {
     const std::filesystem::path folder = folderOf(file);
@@ -223,7 +244,9 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
     int fd = ::mkostemps(temp.data(), int(kTempEnd.size()), O_CLOEXEC);
     if (fd < 0) return false;
     FileHandle handle(fd);
-    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    // The new version keeps the old one's mode; a new file gets what any
+    // file the user creates gets (the temporary name starts out private).
+    ::fchmod(fd, exists && S_ISREG(old.st_mode) ? old.st_mode & 07777 : 0666 & ~processUmask());
 
     struct stat st;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {

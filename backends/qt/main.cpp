@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "backends/qt/logind_power.h"
+#include "backends/qt/mpris_controls.h"
 #include "backends/qt/qt_audio_module.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
@@ -28,5 +29,8 @@ int main(int argc, char** argv) {
     yy::Platform platform{services.windows, services.dialogs, services.shell, services.screen,
                           services.clock,   power,            services.random, services.files,
                           services.events,  services.assets,  mixer,           services.settings};
+    // Media keys and the desktop's player widget.
+    yy::qt::MprisControls mpris;
+    platform.mediaControls = &mpris;
     return yy::RunProgram(platform);
 }

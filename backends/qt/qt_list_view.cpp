@@ -1,6 +1,8 @@
 #include "backends/qt/qt_list_view.h"
 
 #include <QAbstractScrollArea>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "backends/qt/drop_files.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -27,6 +30,7 @@ public:
         viewport()->setMouseTracking(true);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         viewport()->setAutoFillBackground(false);
+        setAcceptDrops(true);
     }
 
     void updateRange() {
@@ -98,6 +102,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         event->accept();
         list_.fireMouseMove();
+    }
+    // Files and folders from a file manager join the list as the add
+    // button's files do.
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (CarriesFiles(event->mimeData())) event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (CarriesFiles(event->mimeData())) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        if (!CarriesFiles(event->mimeData())) return;
+        event->acceptProposedAction();
+        list_.userDropFiles(FilesFromDrop(event->mimeData()->urls()));
     }
     void keyPressEvent(QKeyEvent* event) override {
         // The keyboard moves the selection only; plays and deletes are clicks.

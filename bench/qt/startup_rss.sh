@@ -6,6 +6,9 @@
 #
 # usage: bench/qt/startup_rss.sh [build-dir] [rounds] [other-build-dir ...]
 #
+# Run it under dbus-run-session to measure the player with its media-key
+# adapter on a session bus.
+#
 # Each round starts every program once (in a rotating order) and measures,
 # from outside, the time from exec until the X server maps the 240 x 400
 # window, then VmRSS after a further second of idling. The player runs a
@@ -36,6 +39,7 @@ for i in "${!players[@]}"; do subjects+=("${players[i]}" "$work/player$i.txt"); 
 load_before="$(yy_load)"
 yy_measure_rotating "$rounds" "${subjects[@]}"
 echo "load average before: $load_before, after: $(yy_load)"
+echo "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
 
 python3 - "$work" "${players[@]}" <<'PY'
 import statistics, sys

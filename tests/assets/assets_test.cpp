@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QRect>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,56 @@ TEST(DefaultIcon, Is32x32With32BitColourAndShowsDarkTextOnBlue) {
     EXPECT_GT(blue, 32 * 32 / 2);
     EXPECT_GT(ink, 40);                    // "wait" and "?" in dark blue
     EXPECT_LT(ink, 32 * 32 / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's icon set: the same pinwheel at every size, with soft edges.
+TEST(IconSet, EverySizeShowsTheFourColourPinwheelOnATransparentGround) {
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(n);
+        const QString name = QStringLiteral("icons/hicolor/%1x%1/apps/youyou-music.png").arg(n);
+        QImage img(assetPath(name.toUtf8().constData()));
+        ASSERT_FALSE(img.isNull());
+        ASSERT_EQ(img.size(), QSize(n, n));
+        ASSERT_TRUE(img.hasAlphaChannel());
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        for (QPoint p : {QPoint(0, 0), QPoint(n - 1, 0), QPoint(0, n - 1), QPoint(n - 1, n - 1)})
+            EXPECT_EQ(qAlpha(img.pixel(p)), 0) << p.x() << "," << p.y();
+        EXPECT_GE(qAlpha(img.pixel(n / 2, n / 2)), 240);  // the pin, its seams smoothed
+        bool cyan = false, magenta = false, green = false, yellow = false;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const QColor q = QColor::fromRgba(img.pixel(x, y));
+                if (q.alpha() < 250 || q.hsvSaturationF() < 0.5 || q.valueF() < 0.45) continue;
+                const float hue = q.hsvHueF() * 360.0f;
+                cyan |= hue > 170 && hue < 200;
+                magenta |= hue > 290 && hue < 330;
+                green |= hue > 100 && hue < 140;
+                yellow |= hue > 45 && hue < 65;
+            }
+        EXPECT_TRUE(cyan && magenta && green && yellow);
+    }
+}
+
+TEST(IconSet, TheScalableIconIsASquareSvgOfFourTwoToneBladesAndAPin) {
+    QFile f(assetPath("icons/hicolor/scalable/apps/youyou-music.svg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    int paths = 0, circles = 0;
+    QString viewBox;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"svg") viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+        paths += xml.name() == u"path";
+        circles += xml.name() == u"circle";
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(viewBox, QStringLiteral("0 0 256 256"));
+    EXPECT_EQ(paths, 8);
+    EXPECT_EQ(circles, 1);
 }
 
 }  // namespace

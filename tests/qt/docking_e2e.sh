@@ -57,7 +57,13 @@ unset XDG_CACHE_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
 printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n' |
   iconv -f UTF-8 -t GB18030 >"$work/config/柚柚音乐/播放列表.ylz"
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A window manager names itself on the root window once it runs; openbox
+# does so before it has loaded its theme and manages windows, and says it
+# is done with _OB_THEME.
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  [[ "$wm" != openbox ]] || xprop -root _OB_THEME 2>/dev/null | grep -q '= "'
+}
 case "$wm" in
   none) ;;
   openbox | metacity | xfwm4)
@@ -79,7 +85,7 @@ esac
 pid=$!
 
 main_window() { xdotool search --onlyvisible --name '^柚柚音乐$' 2>/dev/null | head -1; }
-poll 30 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep -c 柚柚音乐) named windows; $(xwininfo -root -tree | grep 柚柚音乐)"
+poll 60 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep -c 柚柚音乐) named windows; $(xwininfo -root -tree | grep 柚柚音乐)"
 main=$(main_window)
 
 # The window's top-left corner as "x y".

@@ -4,7 +4,7 @@
 # a fresh home and configuration folder, answers the first-run question with
 # Enter (Yes is the default), checks the window's place and size, the
 # settings file and the desktop launcher, then closes the window with Esc
-# and expects exit code 0.
+# and expects exit code 0. It runs without a session bus.
 #
 # usage: first_run_e2e.sh path/to/youyou-music
 # Set YY_E2E_SCREENSHOT=file.png to keep a screenshot of the screen.
@@ -31,6 +31,10 @@ mkdir -p "$work/home/Desktop"
 # The configuration folder does not exist yet: the program makes it.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 unset XDG_CACHE_HOME XDG_DATA_HOME
+# No session bus: the program starts and works as it always has.
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Visible windows of the program: "id x y width height" per line.
 windows() {

@@ -31,7 +31,11 @@ expect program \
   "$datadir/youyou-music/app.ico" \
   "$datadir/youyou-music/default.ico" \
   "$datadir/youyou-music/main-skin.jpg"
+icons=()
+for size in 16 22 24 32 48 64 128 256; do icons+=("$datadir/icons/hicolor/${size}x$size/apps/youyou-music.png"); done
 expect desktop \
   "$datadir/applications/youyou-music.desktop" \
-  "$datadir/icons/hicolor/32x32/apps/youyou-music.png"
+  "${icons[@]}" \
+  "$datadir/icons/hicolor/scalable/apps/youyou-music.svg" \
+  "$datadir/metainfo/org.example.youyou_music.metainfo.xml"
 echo "install layout as expected"

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,68 @@ TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
         program.app().ui().window.destroyLater();
         EXPECT_EQ(desktop.platform->windows.run(), 0);
     }
+}
+
+// Real drop events on the real list: a folder (opened up recursively in name
+// order, a link back into it passed over), a lone file and a web address.
+TEST(Program, FilesAndFoldersDroppedOnTheListJoinItAsTheAddButtonsDo) {
+    test::testApp();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::filesystem::path root(home.path().toStdString());
+    const std::filesystem::path music = root / "音乐";
+    std::filesystem::create_directories(music / "sub");
+    for (const char* name : {"b.MP3", "A.wav", "notes.txt", "sub/c.aac", "sub/D.WMA", "sub/e.flac", "z.mp3"})
+        std::ofstream(music / name) << "x";
+    std::filesystem::create_directory_symlink(music, music / "loop");
+    std::ofstream(root / "x.Wma") << "x";
+
+    Desktop desktop(root);
+    std::filesystem::create_directories(desktop.platform->settings.folder);
+    std::ofstream(desktop.platform->settings.file, std::ios::binary)
+        << textFromUtf8("[配置]\r\ncici=2\r\n[列表]\r\n1=/old.mp3\r\n");
+    Program program(*desktop.platform);
+    program.start();
+    auto& list = static_cast<QtListView&>(program.app().ui().超级列表框1);
+    QWidget* viewport = list.scrollArea()->viewport();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(music.string())),
+                  QUrl::fromLocalFile(QString::fromStdString((root / "x.Wma").string())),
+                  QUrl(QStringLiteral("https://example.com/a.mp3"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    const std::vector<std::string> expected{"/old.mp3",
+                                            (music / "A.wav").string(),
+                                            (music / "b.MP3").string(),
+                                            (music / "sub/c.aac").string(),
+                                            (music / "sub/D.WMA").string(),
+                                            (music / "z.mp3").string(),
+                                            (root / "x.Wma").string()};
+    ASSERT_EQ(list.rowCount(), int(expected.size()));
+    EXPECT_EQ(program.app().NextListKey, int(expected.size()) + 1);
+    SettingsFile& settings = program.app().settings;
+    EXPECT_EQ(settings.ReadSetting(textFromUtf8("配置"), "cici"), std::to_string(expected.size() + 1));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(utf8FromText(program.app().PlaylistPaths[i]), expected[i]);
+        EXPECT_EQ(utf8FromText(settings.ReadSetting(textFromUtf8("列表"), std::to_string(i + 1))), expected[i]);
+        EXPECT_EQ(list.shownTitle(int(i)).toStdString(), std::filesystem::path(expected[i]).filename().string());
+    }
+
+    // A drag of something else is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/a.mp3"));
+    QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    program.app().ui().window.destroyLater();
+    EXPECT_EQ(desktop.platform->windows.run(), 0);
 }
 
 }  // namespace

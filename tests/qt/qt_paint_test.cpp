@@ -31,13 +31,13 @@ protected:
 
     // The skin tiled from the corner with the label's text drawn on it
     // directly at the label's place.
-    static QImage expected(const QtTransLabel& label, QSize size) {
+    static QImage expected(const QtTransLabel& label, QSize size, bool wrap = true) {
         QImage image(size, QImage::Format_RGB32);
         QPainter p(&image);
         p.drawTiledPixmap(QRect(QPoint(), size), QPixmap::fromImage(stripedSkin(320, 720)));
         p.setFont(label.font());
         p.setPen(toQColor(label.colour()));
-        drawLabelText(p, QRect(label.left(), label.top(), label.width(), label.height()), label.shownText(), true);
+        drawLabelText(p, QRect(label.left(), label.top(), label.width(), label.height()), label.shownText(), wrap);
         return image;
     }
 
@@ -94,6 +94,20 @@ TEST_F(ScrollingLabelTest, ANewColourOrTextShowsAtOnceWhileScrolling) {
     credits.setText("X");
     credits.setTop(58);
     EXPECT_EQ(difference(shot(w.widget(), w.widget()->rect()), expected(credits, w.widget()->size())), "same");
+}
+
+// One-line labels too: one that fits, and one a little too wide, drawn a
+// little narrower.
+TEST_F(ScrollingLabelTest, OneLineLabelsLookAsDrawnDirectly) {
+    for (int width : {120, 95}) {
+        ControlSpec caption = control(ControlKind::TransLabel, "caption", {20, 30, width, 16});
+        caption.font = {FontFace::Song, 14};
+        caption.text = "\xC9\xE8\xB6\xA8\xB9\xD8\xBB\xFA\xB5\xC4\xCA\xB1\xBC\xE4:";  // 设定关机的时间:
+        QtWindow& w = open(form(200, 60, {caption}));
+        const auto& label = w.control<QtTransLabel>("caption");
+        SCOPED_TRACE("width " + std::to_string(width));
+        EXPECT_EQ(difference(shot(w.widget(), w.widget()->rect()), expected(label, w.widget()->size(), false)), "same");
+    }
 }
 
 }  // namespace

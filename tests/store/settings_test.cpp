@@ -583,6 +583,21 @@ TEST_F(SettingsTest, AReadOnlyFileIsLeftUntouchedAndStillRead) {
     EXPECT_TRUE(Litter(folder.path(), "settings.ylz").empty());
 }
 
+TEST_F(SettingsTest, ANewFileTakesTheUsersFileModeAndAChangedFileKeepsItsOwn) {
+    const mode_t before = ::umask(027);
+    SettingsFile settings(file);
+    settings.WriteSetting("配置", "a", "1");
+    ::umask(before);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    settings.WriteSetting("配置", "a", "2");
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=2\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+}
+
 // Runs `body` as an ordinary user: as root every folder can be opened.
 void AsOrdinaryUser(const fs::path& folder, const std::function<void()>& body) {
     if (::geteuid() != 0) return body();
