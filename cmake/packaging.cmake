@@ -20,4 +20,7 @@ set(CPACK_COMPONENT_PROGRAM_REQUIRED ON)
 set(CPACK_COMPONENT_DESKTOP_DISPLAY_NAME "Menu entry and icon")
 set(CPACK_COMPONENT_DESKTOP_DEPENDS program)
 
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/backends/win32/packaging.cmake)
+endif()
 include(CPack)

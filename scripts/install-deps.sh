@@ -47,3 +47,6 @@ if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q "${missing[@]}"
 fi
+
+# The Windows program: cross-built and tested under Wine.
+bash "$(dirname "$0")/install-deps-win32.sh"

@@ -19,3 +19,6 @@ cmake --preset package
 cmake --build --preset package -j"$(nproc)"
 (cd build-package && cpack -G DEB)
 bash packaging/deb_check.sh build-package/youyou-music_*_"$(dpkg --print-architecture)".deb
+
+# The Windows program, cross-built and tested under Wine.
+bash scripts/test-win32.sh

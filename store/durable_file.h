@@ -10,6 +10,12 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> makes ReplaceFile a macro for its own function (ReplaceFileA);
+// ours below is another. Include <windows.h> before this header.
+#ifdef ReplaceFile
+#undef ReplaceFile
+#endif
+
 namespace yy::durable {
 
 // What tells one version of a file from another: its identity (device and

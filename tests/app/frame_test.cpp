@@ -189,7 +189,8 @@ TEST(Credits, HaveSixtyOneLinesWithTheirLeadingSpaces) {
 // file really lives in.
 TEST_F(About, CreditsNameTheSettingsFolderInUse) {
     h.press(h.ui().透明标签8);
-    const std::string folder = h.platform->settings.folder.string() + "/";
+    const std::string folder =
+        h.platform->settings.folder.string() + char(std::filesystem::path::preferred_separator);
     const std::vector<Text> lines = linesOf(credits().text());
     ASSERT_EQ(lines.size(), 61u);
     EXPECT_EQ(lines[41], std::string(6, ' ') + "删除" + folder);

@@ -178,8 +178,9 @@ TEST(PlaylistRestart, RestoresTheRowsInOrder) {
 
     Harness again;
     again.storeSettings({});
-    std::filesystem::copy_file(h.platform->settings.file, again.platform->settings.file,
-                               std::filesystem::copy_options::overwrite_existing);
+    // Removed first: libstdc++'s copy_file cannot overwrite on Windows.
+    std::filesystem::remove(again.platform->settings.file);
+    std::filesystem::copy_file(h.platform->settings.file, again.platform->settings.file);
     again.start();
     ExpectInStep(again, {"x\\c.mp3", "x\\a.mp3", "x\\b.mp3"});
 }

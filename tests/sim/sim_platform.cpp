@@ -21,7 +21,12 @@ LocalTime VirtualClock::now() const {
     tm.tm_min = start_.minute;
     tm.tm_sec = start_.second + int(now_ / 1000);
     tm.tm_isdst = 0;
-    timegm(&tm);  // normalises the fields; no time zone involved
+    // Normalises the fields; no time zone involved.
+#ifdef _WIN32
+    _mkgmtime(&tm);
+#else
+    timegm(&tm);
+#endif
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -28,10 +28,7 @@ protected:
     TempFolder folder;
     fs::path file = folder.path() / "settings.ylz";
 
-    std::uint64_t inodeOf(const fs::path& p) {
-        struct stat st;
-        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-    }
+    std::uint64_t inodeOf(const fs::path& p) { return yy::durable::StampOf(p).inode; }
 };
 
 TEST_F(SettingsTest, ReadsValuesByTheProfileRules) {

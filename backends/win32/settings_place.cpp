@@ -1,0 +1,62 @@
+#include "backends/win32/settings_place.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "backends/win32/win32_text.h"
+
+namespace yy::win32 {
+
+namespace {
+
+bool isFolder(const Text& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Exists as a folder, or was made just now (one level).
+bool folderReady(const Text& path) { return isFolder(path) || ::CreateDirectoryA(path.c_str(), nullptr); }
+
+Text lastComponent(TextView path) {
+    // A trailing part after the last '\\'. GBK's second bytes can be 0x5C,
+    // so the path is walked character by character.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (path[i] == '\\' || path[i] == '/') start = i + 1;
+    }
+    return Text(path.substr(start));
+}
+
+SettingsPlace placeIn(const Text& folder) {
+    SettingsPlace place;
+    place.folder = pathFromText(folder);
+    place.file = pathFromText(folder + "\\" + settingsFileName());
+    return place;
+}
+
+}  // namespace
+
+Text defaultSettingsFolder() { return "D:\\Program Files\\柚柚音乐"; }
+Text settingsFileName() { return "播放列表.ylz"; }
+
+Text applicationDataFolder() {
+    char buffer[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+    return buffer;
+}
+
+SettingsPlace chooseSettingsPlace(TextView preferred, const std::function<Text()>& appData) {
+    Text folder(preferred);
+    if (folderReady(folder)) return placeIn(folder);
+    Text base = appData();
+    if (base.empty()) return placeIn(folder);  // nowhere better: the place of old
+    Text fallback = base + "\\" + lastComponent(preferred);
+    folderReady(fallback);
+    return placeIn(fallback);
+}
+
+}  // namespace yy::win32

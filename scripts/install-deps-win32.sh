@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what cross-building the Windows program and testing it under Wine
+# needs on Debian 12: the i386 architecture, mingw-w64, Wine with its 32-bit
+# half, NSIS, GoogleTest's sources, the 32-bit GStreamer plugins Wine's media
+# playback decodes with, and the zh_CN.UTF-8 locale (code page 936 in Wine).
+# Safe to run again.
+set -euo pipefail
+
+packages=(
+  mingw-w64 g++-mingw-w64-i686-posix googletest
+  wine wine32:i386
+  nsis zip
+  locales
+  libasound2:i386 libasound2-plugins:i386
+  gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
+  gstreamer1.0-plugins-ugly:i386 gstreamer1.0-libav:i386
+)
+
+export DEBIAN_FRONTEND=noninteractive
+updated=no
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  apt-get update -q
+  updated=yes
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  [[ $updated == yes ]] || apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+fi
+
+if ! locale -a | grep -qix 'zh_CN.utf8'; then
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen
+fi

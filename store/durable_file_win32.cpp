@@ -1,0 +1,261 @@
+// Windows version of the settings file's operating-system calls. Paths are
+// std::filesystem::path, which is wide on Windows, so the wide functions take
+// them as they are and no name is ever squeezed through a code page.
+//
+// Windows refuses to rename a file over one that is open, so no version is
+// kept open here: the pin stays empty. The stamp (volume, file index, size,
+// write time) still tells versions apart, since every write makes a new
+// file.
+#include <windows.h>
+
+#include <thread>
+
+#include "store/durable_file.h"
+
+namespace yy::durable {
+
+namespace {
+
+HANDLE handleOf(const FileHandle& h) { return reinterpret_cast<HANDLE>(h.native()); }
+FileHandle::Native nativeOf(HANDLE h) { return reinterpret_cast<FileHandle::Native>(h); }
+
+// Every handle we open lets others read, write, rename and delete the file,
+// so a copy that merely holds a version open never blocks a replace.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// FILETIME counts 100-nanosecond ticks since 1601-01-01; stamps keep Unix
+// seconds and nanoseconds like the POSIX version.
+constexpr std::int64_t kTicksTo1970 = 116444736000000000LL;
+
+FileStamp stampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStamp s;
+    s.state = FileStamp::State::Present;
+    s.device = info.dwVolumeSerialNumber;
+    s.inode = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    s.size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    std::int64_t ticks =
+        std::int64_t((std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime) -
+        kTicksTo1970;
+    s.mtimeSeconds = ticks / 10000000;
+    s.mtimeNanoseconds = (ticks % 10000000) * 100;
+    return s;
+}
+
+FileStamp failed() {
+    FileStamp s;
+    s.state = FileStamp::State::Failed;
+    return s;
+}
+
+bool isMissingError(DWORD e) {
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_DRIVE ||
+           e == ERROR_BAD_NETPATH;
+}
+
+bool isDirectory(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Opens an existing entry for reading; directories open too, so a stamp can
+// tell a folder in the file's place from a missing file.
+HANDLE openExisting(const std::filesystem::path& file, DWORD access) {
+    return ::CreateFileW(file.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+bool writeAll(HANDLE h, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        DWORD chunk = left > (1u << 30) ? (1u << 30) : DWORD(left);
+        DWORD written = 0;
+        if (!::WriteFile(h, p, chunk, &written, nullptr) || written == 0) return false;
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Renames `from` over `to`, durably. A reader in another copy of the program
+// may hold `to` open for the moment it takes to read it, which makes the
+// rename fail with a sharing error: that is waited out briefly.
+bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    auto pause = std::chrono::microseconds(200);
+    for (int tries = 0;; ++tries) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        DWORD e = ::GetLastError();
+        if ((e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) || tries == 40) return false;
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(10)) pause *= 2;
+    }
+}
+
+}  // namespace
+
+FileHandle::~FileHandle() {
+    if (open()) ::CloseHandle(handleOf(*this));
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (open()) ::CloseHandle(handleOf(*this));
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileStamp StampOf(const std::filesystem::path& file) {
+    HANDLE h = openExisting(file, 0);
+    if (h == INVALID_HANDLE_VALUE) return isMissingError(::GetLastError()) ? FileStamp{} : failed();
+    FileHandle handle(nativeOf(h));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info) || isDirectory(info)) return failed();
+    return stampFrom(info);
+}
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
+                         FileStamp& stamp, FileHandle& pin) {
+    bytes.clear();
+    HANDLE h = openExisting(file, GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE) {
+        bool missing = isMissingError(::GetLastError());
+        stamp = missing ? FileStamp{} : failed();
+        return missing ? ReadResult::Missing : ReadResult::Failed;
+    }
+    FileHandle handle(nativeOf(h));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info) || isDirectory(info)) {
+        stamp = failed();
+        return ReadResult::Failed;
+    }
+    // The stamp is taken before reading: should the file change while it is
+    // read, the next look finds a newer stamp and reads again.
+    stamp = stampFrom(info);
+    if (stamp.size > maxBytes) return ReadResult::TooLarge;
+    bytes.reserve(std::size_t(stamp.size));
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
+            bytes.clear();
+            stamp = failed();
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        if (bytes.size() + n > maxBytes) {
+            bytes.clear();
+            return ReadResult::TooLarge;
+        }
+        bytes.append(buffer, n);
+    }
+    pin = FileHandle();
+    return ReadResult::Ok;
+}
+
+std::filesystem::path ResolveLinks(const std::filesystem::path& file) {
+    std::filesystem::path path = file;
+    // As many links as the system itself follows; a longer chain or a loop
+    // cannot be read either, so no write reaches it.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec) || ec) return path;
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+namespace {
+
+// A writer's temporary file for `name`: "." + name + ".new", or with the
+// writer's process number before ".new" when it wrote without the lock.
+bool isTemporaryOf(const std::wstring& entry, const std::wstring& name) {
+    const std::wstring start = L"." + name + L".";
+    const std::wstring end = L".new";
+    return entry.size() >= start.size() + end.size() - 1 && entry.compare(0, start.size(), start) == 0 &&
+           entry.compare(entry.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock& lock) {
+    if (!lock.held()) return;
+    std::error_code ec;
+    const std::wstring name = file.filename().wstring();
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec))
+        if (isTemporaryOf(entry.path().filename().wstring(), name)) ::DeleteFileW(entry.path().c_str());
+}
+
+// The lock is a byte-range lock on a hidden file in the folder: folders
+// cannot be locked on Windows, and the file stays behind harmlessly.
+FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
+                                       FolderLock& lock) {
+    lock = FolderLock();
+    DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return isMissingError(::GetLastError()) ? Result::NoFolder : Result::Unsupported;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Result::NoFolder;
+    std::filesystem::path lockFile = folder / kFolderLockName;
+    HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Result::Unsupported;
+    FileHandle handle(nativeOf(h));
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        OVERLAPPED at{};
+        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            lock.handle_ = std::move(handle);
+            return Result::Locked;
+        }
+        DWORD e = ::GetLastError();
+        if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) return Result::Unsupported;
+        if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
+        // The other copy holds it for one write of a small file.
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(2)) pause *= 2;
+    }
+}
+
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
+                 FileStamp& stamp, FileHandle& pin) {
+    std::filesystem::path folder = folderOf(file);
+    // Whoever made the file read-only meant it.
+    DWORD oldAttributes = ::GetFileAttributesW(file.c_str());
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY)) return false;
+    RemoveStaleTemporaries(file, lock);
+    // Under the lock one fixed name serves (a copy killed mid-write leaves at
+    // most that one file, which the next write reuses); without it each
+    // process needs its own.
+    std::wstring tempName = L"." + file.filename().wstring();
+    if (!lock.held()) tempName += L"." + std::to_wstring(::GetCurrentProcessId());
+    tempName += L".new";
+    std::filesystem::path temp = folder / tempName;
+
+    // CREATE_ALWAYS on a link would write through it: a link in the
+    // temporary file's place is removed first.
+    DWORD tempAttributes = ::GetFileAttributesW(temp.c_str());
+    if (tempAttributes != INVALID_FILE_ATTRIBUTES && (tempAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        ::DeleteFileW(temp.c_str());
+    HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FileHandle handle(nativeOf(h));
+    bool written = writeAll(h, bytes) && ::FlushFileBuffers(h);
+    handle = FileHandle();
+    if (!written || !moveOver(temp, file)) {
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    stamp = StampOf(file);
+    pin = FileHandle();
+    return stamp.state == FileStamp::State::Present;
+}
+
+}  // namespace yy::durable

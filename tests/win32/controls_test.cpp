@@ -1,0 +1,226 @@
+// The Win32 components in a real window under Wine: the input reaches each
+// component's rules and events, and what the rules decide reaches the
+// native controls. Messages stand in for the user.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/win32/win32_window.h"
+
+namespace yy {
+namespace {
+
+class NoAssets final : public Assets {
+public:
+    std::string bytes(const std::string&) const override { return {}; }
+};
+
+ControlSpec control(ControlKind kind, const char* name, Rect place) {
+    ControlSpec c;
+    c.kind = kind;
+    c.name = name;
+    c.place = place;
+    return c;
+}
+
+WindowSpec form() {
+    WindowSpec w;
+    w.name = "测试窗口";
+    w.caption = "测试";
+    w.width = 240;
+    w.height = 200;
+    ControlSpec edit = control(ControlKind::EditBox, "编辑框1", {10, 10, 60, 20});
+    edit.integerInput = true;
+    edit.maxLength = 4;
+    ControlSpec bar = control(ControlKind::SuperBar, "多功能条1", {10, 40, 110, 16});
+    bar.maximum = 100;
+    ControlSpec label = control(ControlKind::TransLabel, "透明标签1", {130, 40, 60, 16});
+    label.text = "播放";
+    w.controls = {edit, bar, label, control(ControlKind::ListView, "超级列表框1", {10, 70, 200, 100}),
+                  control(ControlKind::Timer, "时钟1", {})};
+    return w;
+}
+
+HWND childOfClass(HWND parent, const char* className) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char name[64] = {};
+        ::GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, className) == 0) return child;
+    }
+    return nullptr;
+}
+
+class Win32Controls : public ::testing::Test {
+protected:
+    NoAssets assets;
+    win32::Win32WindowSystem system{assets, nullptr};
+    Window* window = system.createWindow(form(), nullptr);
+    HWND hwnd = reinterpret_cast<HWND>(window->nativeHandle());
+
+    void SetUp() override {
+        ASSERT_NE(hwnd, nullptr);
+        window->open();
+    }
+    void pump() {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+};
+
+TEST_F(Win32Controls, TheEditBoxKeepsTheIntegerRuleAndTheLengthLimit) {
+    auto& box = window->control<EditBox>("编辑框1");
+    HWND edit = childOfClass(hwnd, "Edit");
+    ASSERT_NE(edit, nullptr);
+    for (char c : std::string("1a-2x345")) ::SendMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 0);
+    EXPECT_EQ(box.text(), "1-23") << "letters refused, four characters at most";
+    ::SendMessageA(edit, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(box.text(), "1") << "losing the focus rewrites it as an integer";
+    char shown[16] = {};
+    ::GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "1");
+    box.setText("0042");
+    ::GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "0042");
+}
+
+TEST_F(Win32Controls, ASuperBarPressMovesTheThumbAndFiresOnce) {
+    auto& bar = window->control<SuperBar>("多功能条1");
+    int changes = 0;
+    bar.onPositionChanged = [&] { ++changes; };
+    HWND native = childOfClass(hwnd, "YYBar");
+    ASSERT_NE(native, nullptr);
+    // The default thumb is 10 wide: 100 pixels of travel for 0..100.
+    ::SendMessageA(native, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(55, 8));
+    ::SendMessageA(native, WM_LBUTTONUP, 0, MAKELPARAM(55, 8));
+    EXPECT_EQ(bar.position(), 50);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Win32Controls, TheListShowsTheRowsAndAClickSelectsAndFires) {
+    auto& list = window->control<ListView>("超级列表框1");
+    HWND native = childOfClass(hwnd, WC_LISTVIEWA);
+    ASSERT_NE(native, nullptr);
+    list.appendRow("一.mp3");
+    list.appendRow("二.wma");
+    list.appendRow("三.aac");
+    EXPECT_EQ(::SendMessageA(native, LVM_GETITEMCOUNT, 0, 0), 3);
+    char title[32] = {};
+    LVITEMA item{};
+    item.pszText = title;
+    item.cchTextMax = sizeof title;
+    ::SendMessageA(native, LVM_GETITEMTEXTA, 1, LPARAM(&item));
+    EXPECT_STREQ(title, "二.wma");
+
+    int clicks = 0;
+    list.onLeftClick = [&] { ++clicks; };
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ::SendMessageA(native, LVM_GETITEMRECT, 2, LPARAM(&row));
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = native;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 2;
+    click.ptAction = {row.left + 5, (row.top + row.bottom) / 2};
+    ::SendMessageA(hwnd, WM_NOTIFY, 0, LPARAM(&click));
+    EXPECT_EQ(list.selection(), 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(::SendMessageA(native, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
+
+    list.removeRow(0);
+    EXPECT_EQ(::SendMessageA(native, LVM_GETITEMCOUNT, 0, 0), 2);
+}
+
+TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
+    auto& label = window->control<TransLabel>("透明标签1");
+    int presses = 0;
+    label.onLeftDown = [&](const PressInfo&) { ++presses; };
+    ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 45));
+    ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));  // bare background
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(::SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(window->left() + 5, window->top() + 5)), HTCAPTION)
+        << "bare background drags the window";
+
+    auto& timer = window->control<Timer>("时钟1");
+    int ticks = 0;
+    timer.onTick = [&] { ++ticks; };
+    timer.setPeriod(20);
+    DWORD start = ::GetTickCount();
+    while (ticks < 2 && ::GetTickCount() - start < 3000) {
+        pump();
+        ::Sleep(5);
+    }
+    EXPECT_GE(ticks, 2);
+    timer.setPeriod(0);
+
+    window->setOpacity(128);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    window->setOpacity(300);
+    ::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags);
+    EXPECT_EQ(alpha, 255);
+
+    bool destroyed = false;
+    window->onWillBeDestroyed = [&] { destroyed = true; };
+    ::PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(system.run(), 0) << "Esc closes the last window and the loop ends";
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(system.windowCount(), 0u);
+}
+
+}  // namespace
+}  // namespace yy
+
+namespace yy {
+namespace {
+
+std::string fileBytes(const char* unixPath) {
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(::GetFileSize(h, nullptr), '\0');
+    DWORD read = 0;
+    ::ReadFile(h, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {
+    const std::string ico = fileBytes(YY_ASSETS_DIR "/app.ico");
+    ASSERT_FALSE(ico.empty());
+    HICON small = win32::iconFromBytes(ico, 16), big = win32::iconFromBytes(ico, 32);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    ICONINFO info{};
+    BITMAP bitmap{};
+    ASSERT_TRUE(::GetIconInfo(small, &info));
+    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 16) << "the 16-pixel image for the notification area";
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    EXPECT_EQ(win32::iconFromBytes("not an icon", 16), nullptr);
+    EXPECT_EQ(win32::iconFromBytes(ico.substr(0, 10), 16), nullptr) << "a cut file gives no icon";
+    ::DestroyIcon(small);
+    ::DestroyIcon(big);
+
+    NoAssets assets;
+    win32::Win32WindowSystem system(assets, nullptr);
+    Window* window = system.createWindow(form(), nullptr);
+    window->setTrayIcon(ico, "在听吗？");
+    EXPECT_TRUE(window->hasTrayIcon());
+    window->setTrayIcon({});
+    EXPECT_FALSE(window->hasTrayIcon());
+}
+
+}  // namespace
+}  // namespace yy

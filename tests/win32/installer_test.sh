@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The installer: made with cpack, installed silently (/S) under Wine into
+# Program Files with a Start-menu entry and an uninstaller; the installed
+# program starts (its first-run question shows); the uninstaller removes it.
+#
+#   installer_test.sh BUILD_DIR WINE_ROOT
+set -uo pipefail
+build=$(realpath "$1") root=$(realpath -m "$2")
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb.sh"
+
+export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+if [[ -z "${DISPLAY:-}" ]]; then
+  yy_start_xvfb || { echo "FAIL: no virtual display"; exit 1; }
+  export DISPLAY=$YY_XVFB_DISPLAY
+  trap yy_stop_xvfb EXIT
+fi
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+(cd "$build" && cpack -G NSIS >/dev/null) || { echo "FAIL: cpack"; exit 1; }
+installer=$(ls "$build"/youyou-music-*-win32.exe)
+target="$WINEPREFIX/drive_c/Program Files/youyou-music"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/YouYou Music"
+rm -rf "$target" "$menu"
+
+# Bounded: a silent install must never wait for an answer.
+timeout 180 wine "$installer" /S >/dev/null 2>&1 || fail "the silent install failed"
+for _ in $(seq 1 100); do [[ -f "$target/Uninstall.exe" ]] && break; sleep 0.2; done
+[[ -f "$target/youyou-music.exe" ]] || fail "no program in Program Files"
+[[ -f "$target/Uninstall.exe" ]] || fail "no uninstaller"
+ls "$menu"/*.lnk >/dev/null 2>&1 || fail "no Start-menu entry"
+
+# The installed program starts: its first-run question shows.
+users="$WINEPREFIX/drive_c/users/$(id -un)"
+rm -rf "$users/AppData/Roaming/柚柚音乐"
+wine "$target/youyou-music.exe" >/dev/null 2>&1 &
+pid=$!
+seen=no
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1 && { seen=yes; break; }
+  sleep 0.2
+done
+[[ $seen == yes ]] || fail "the installed program did not start"
+box=$(xdotool search --onlyvisible --name '信息：' 2>/dev/null | head -1)
+[[ -n $box ]] && xdotool key --window "$box" n
+main=""
+for _ in $(seq 1 50); do
+  main=$(xdotool search --onlyvisible --name '柚柚音乐' 2>/dev/null | head -1)
+  [[ -n $main ]] && break
+  sleep 0.2
+done
+if [[ -n $main ]]; then
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool key --window "$main" Escape
+fi
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+kill -0 $pid 2>/dev/null && { kill $pid; fail "the installed program did not end on Esc"; }
+wait $pid 2>/dev/null
+
+timeout 180 wine "$target/Uninstall.exe" /S >/dev/null 2>&1
+for _ in $(seq 1 100); do [[ ! -f "$target/youyou-music.exe" ]] && break; sleep 0.2; done
+[[ ! -f "$target/youyou-music.exe" ]] || fail "the uninstaller left the program"
+
+((status == 0)) && echo "[  PASSED  ] 1 test."
+exit $status

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The Windows program end to end under Wine on a virtual display:
+#   1. a first start asks the first-run question and, answered, writes the
+#      default appearance in GBK with CRLF line ends;
+#   2. the close button ends the program with 0;
+#   3. a stored three-row playlist loads, a click on row 1 plays it (the
+#      media commands are traced), and a screenshot shows the skin and the
+#      Chinese texts;
+#   4. the eject button's open dialog adds a file to the stored playlist.
+#
+#   program_e2e.sh PROGRAM.exe MEDIA_DIR WINE_ROOT SCREENSHOT.png
+set -uo pipefail
+exe=$1 media=$2 root=$(realpath -m "$3") shot=$4
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb.sh"
+
+export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+if [[ -z "${DISPLAY:-}" ]]; then
+  yy_start_xvfb || { echo "FAIL: no virtual display"; exit 1; }
+  export DISPLAY=$YY_XVFB_DISPLAY
+  trap yy_stop_xvfb EXIT
+fi
+
+users="$WINEPREFIX/drive_c/users/$(id -un)"
+settings_dir="$users/AppData/Roaming/柚柚音乐"
+settings="$settings_dir/播放列表.ylz"
+rm -rf "$settings_dir" "$users/Desktop/柚柚音乐.lnk"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# Waits up to 20 s for a window of that name; prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# The main window: 240 pixels wide.
+main_window() {
+  local id
+  for _ in $(seq 1 100); do
+    for id in $(xdotool search --onlyvisible --name '柚柚音乐' 2>/dev/null); do
+      [[ $(xdotool getwindowgeometry "$id" | grep -o 'Geometry: [0-9]*' | grep -o '[0-9]*$') == 240 ]] &&
+        { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# 1. First start.
+wine "$exe" >/dev/null 2>&1 &
+pid=$!
+if box=$(wait_window '信息：'); then
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key --window "$box" n
+else
+  fail "no first-run question"
+fi
+main=$(main_window) || fail "the main window did not appear"
+expected=$(printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n' | iconv -f utf-8 -t gbk | od -An -tx1)
+[[ -f $settings && "$(od -An -tx1 <"$settings")" == "$expected" ]] || fail "the default appearance is not as expected"
+[[ ! -e "$users/Desktop/柚柚音乐.lnk" ]] || fail "a shortcut was made although declined"
+
+# 2. The close button (top right of the skin).
+if [[ -n ${main:-} ]]; then
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + 225)) $((Y + 10)) click 1
+fi
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 $pid 2>/dev/null; then
+  fail "the close button did not end the program"
+  kill $pid
+fi
+wait $pid
+code=$?
+[[ $code == 0 ]] || fail "exit code $code"
+
+# 3. A stored playlist.
+win_media="Z:${media//\//\\}"
+printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=8388608\r\n标签颜色=16711824\r\ncici=4\r\n[列表]\r\n1=%s\\sine.wav\r\n2=%s\\sine.mp3\r\n3=%s\\sine.wma\r\n' \
+  "$win_media" "$win_media" "$win_media" | iconv -f utf-8 -t gbk >"$settings"
+trace=$(mktemp)
+WINEDEBUG=trace+mci wine "$exe" 2>"$trace" &
+pid=$!
+if main=$(main_window); then
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The list starts at (8, 112); rows are about 17 pixels high.
+  xdotool mousemove $((X + 60)) $((Y + 112 + 17 + 8)) click 1
+  sleep 2
+  import -window root "$shot"
+  grep -a -q 'sine.mp3' "$trace" || fail "row 1 (sine.mp3) was not opened"
+  grep -a -qi 'play yymedia' "$trace" || fail "nothing was played"
+  # 4. The eject button (top right of the button band) opens the dialog.
+  xdotool mousemove $((X + 205)) $((Y + 66)) click 1
+  if dialog=$(wait_window '选择要播放的文件'); then
+    sleep 0.5
+    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool type --delay 20 "$win_media\\sine.aac"
+    xdotool key Return
+    expected_row=$(printf '4=%s\\sine.aac\r' "$win_media")
+    added=no
+    for _ in $(seq 1 50); do
+      grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
+      sleep 0.2
+    done
+    [[ $added == yes ]] || fail "the picked file was not added as row 4"
+    sleep 0.5
+  else
+    fail "the open dialog did not appear"
+  fi
+  xdotool mousemove $((X + 225)) $((Y + 10)) click 1
+else
+  fail "the main window did not appear with a stored playlist"
+fi
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+kill -0 $pid 2>/dev/null && { fail "the program did not end"; kill $pid; }
+wait $pid
+rm -f "$trace"
+
+if ((status == 0)); then
+  echo "[  PASSED  ] 4 tests."
+else
+  echo "[  FAILED  ] the program end to end"
+fi
+exit $status
