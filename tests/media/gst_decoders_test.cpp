@@ -46,6 +46,14 @@ void playAWhile(const std::string& sample) {
     EXPECT_EQ(player->playState(), yy::PlayState::Playing);
 }
 
+// The element names of a file's short chain, separated by blanks (the names
+// are compared as text: two equal literals need not share an address).
+std::string chainOf(const std::string& file) {
+    std::string chain;
+    for (const char* name : yy::gst::directChainFor(file)) chain += (chain.empty() ? "" : " ") + std::string(name);
+    return chain;
+}
+
 // mp3, wav and aac take the short chain of GStreamer's own elements;
 // anything else goes through playbin.
 TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
@@ -84,9 +92,7 @@ TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
     };
     for (const auto& [file, expected] : cases) {
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
-        std::string chain;
-        for (const char* name : yy::gst::directChainFor(file)) chain += (chain.empty() ? "" : " ") + std::string(name);
-        EXPECT_EQ(chain, expected) << file;
+        EXPECT_EQ(chainOf(file), expected) << file;
     }
 }
 
@@ -97,7 +103,7 @@ TEST(GstDecoders, AFileTheShortChainCannotStartIsPlayedByPlaybin) {
     const std::string file = yy::test::sampleDir() + "/alaw.wav";
     yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
                             yy::test::samplePath("sine.wav") + "' -c:a pcm_alaw '" + file + "'");
-    ASSERT_EQ(yy::gst::directChainFor(file), std::vector<const char*>{"wavparse"});
+    ASSERT_EQ(chainOf(file), "wavparse");
     yy::ControlSpec spec;
     spec.kind = yy::ControlKind::MediaPlay;
     auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
