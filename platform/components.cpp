@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace yy {
 
@@ -107,8 +108,8 @@ ListView::ListView(const ControlSpec& spec)
       textBackground_(spec.textBackground),
       background_(spec.background) {}
 
-int ListView::appendRow(const Text& title) {
-    rows_.push_back(title);
+int ListView::appendRow(Text title) {
+    rows_.push_back(std::move(title));
     int index = int(rows_.size()) - 1;
     rowsInserted(index, 1);
     return index;

@@ -154,7 +154,7 @@ class ListView : public Control {
 public:
     explicit ListView(const ControlSpec& spec);
 
-    int appendRow(const Text& title);
+    int appendRow(Text title);
     void removeRow(int index);  // -1 or past the end removes nothing
     int rowCount() const { return int(rows_.size()); }
     Text rowTitle(int index) const;  // empty for -1 or past the end

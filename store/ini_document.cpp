@@ -29,6 +29,9 @@ struct Span {
 // The part of s[begin, end) without blanks around it.
 Span trimSpan(TextView s, std::size_t begin, std::size_t end) {
     while (begin < end && isBlank(s[begin])) ++begin;
+    // A last byte that is no blank ends a character that is none (a
+    // two-byte character never is): nothing to cut at the end.
+    if (begin == end || !isBlank(s[end - 1])) return {begin, end};
     std::size_t last = begin;
     for (std::size_t i = begin; i < end; i = nextChar(s, i))
         if (!isBlank(s[i])) last = std::min(nextChar(s, i), end);
@@ -48,30 +51,28 @@ std::string fold(TextView name) {
     return out;
 }
 
-bool storableName(TextView name) {
+bool breaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// Whether a name without blanks around it can be stored: not empty, no line
+// break or NUL, no unfinished two-byte character, and not the single-byte
+// character `forbidden`.
+bool storableName(TextView name, char forbidden) {
     if (name.empty()) return false;
-    for (std::size_t i = 0; i < name.size(); i = nextChar(name, i)) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
-        if (c == '\r' || c == '\n' || c == '\0') return false;
-        if (isLeadByte(static_cast<unsigned char>(c)) && i + 1 >= name.size()) return false;
-        if (isLeadByte(static_cast<unsigned char>(c))) {
-            char second = name[i + 1];
-            if (second == '\r' || second == '\n' || second == '\0') return false;
-        }
+        if (breaksLine(c) || c == forbidden) return false;
+        if (isLeadByte(static_cast<unsigned char>(c)) && (++i == name.size() || breaksLine(name[i]))) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool IniDocument::validSection(TextView name) {
-    name = trim(name);
-    return storableName(name) && findChar(name, 0, ']') == TextView::npos;
-}
+bool IniDocument::validSection(TextView name) { return storableName(trim(name), ']'); }
 
 bool IniDocument::validKey(TextView name) {
     name = trim(name);
-    return storableName(name) && name[0] != '[' && name[0] != ';' && findChar(name, 0, '=') == TextView::npos;
+    return storableName(name, '=') && name[0] != '[' && name[0] != ';';
 }
 
 namespace {
@@ -129,6 +130,7 @@ void IniDocument::clear() {
     sections_.clear();
     slots_.clear();
     slotsUsed_ = 0;
+    lastSection_.id = kNone;
 }
 
 TextView IniDocument::textOf(const Line& line) const {
@@ -143,12 +145,6 @@ TextView IniDocument::keyOf(const Line& line) const {
 TextView IniDocument::sectionNameOf(const Line& line) const {
     TextView text = textOf(line);
     return part(text, sectionSpan(text));
-}
-
-std::uint32_t IniDocument::storeText(TextView text) {
-    auto begin = static_cast<std::uint32_t>(added_.size());
-    added_.append(text);
-    return begin;
 }
 
 std::uint32_t IniDocument::addLine(Line line, std::uint32_t after) {
@@ -173,6 +169,50 @@ std::optional<std::uint32_t> IniDocument::sectionId(TextView folded) const {
     const Slot* slot = findSlot(kSectionSlot, folded, hashOf(kSectionSlot, folded));
     if (slot == nullptr) return std::nullopt;
     return slot->first;
+}
+
+// Sections are never removed, so a section's number holds until the
+// document is read anew: a caller naming the same section again (every row
+// of a playlist) finds it without folding and hashing its name.
+std::optional<std::uint32_t> IniDocument::lookUpSection(TextView raw) const {
+    if (lastSection_.id != kNone && raw == lastSection_.raw) return lastSection_.id;
+    std::optional<std::uint32_t> id = sectionId(fold(trim(raw)));
+    if (id) {
+        lastSection_.raw.assign(raw);
+        lastSection_.id = *id;
+        lastSection_.storable = validSection(raw);
+    }
+    return id;
+}
+
+// The section a key is written to, added at the end of the file when
+// missing; none for a name that cannot be stored.
+std::optional<std::uint32_t> IniDocument::sectionToWrite(TextView raw) {
+    if (lastSection_.id != kNone && raw == lastSection_.raw) {
+        if (!lastSection_.storable) return std::nullopt;
+        return lastSection_.id;
+    }
+    if (!validSection(raw)) return std::nullopt;
+    TextView name = trim(raw);
+    std::string folded = fold(name);
+    std::uint32_t id;
+    if (std::optional<std::uint32_t> existing = sectionId(folded)) {
+        id = *existing;
+    } else {
+        Line header;
+        header.begin = static_cast<std::uint32_t>(added_.size());
+        added_ += '[';
+        added_ += name;
+        added_ += ']';
+        header.length = static_cast<std::uint32_t>(added_.size() - header.begin);
+        header.added = true;
+        header.kind = Kind::Section;
+        id = addSection(folded, addLine(header, kNone));
+    }
+    lastSection_.raw.assign(raw);
+    lastSection_.id = id;
+    lastSection_.storable = true;
+    return id;
 }
 
 std::uint32_t IniDocument::addSection(TextView folded, std::uint32_t header) {
@@ -233,17 +273,24 @@ namespace {
 
 enum class LineType { Other, Section, BrokenSection, Key };
 
+struct Classified {
+    LineType type;
+    Span name;  // of a section or a key
+};
+
 // What a line is, given whether a section is open above it.
-LineType typeOf(TextView text, bool inSection) {
+Classified classify(TextView text, bool inSection) {
     std::size_t start = firstNonBlank(text);
-    if (start == text.size()) return LineType::Other;
+    if (start == text.size()) return {LineType::Other, {}};
     if (text[start] == '[') {
         Span name = sectionSpan(text);
-        return name.end == name.begin ? LineType::BrokenSection : LineType::Section;
+        return {name.end == name.begin ? LineType::BrokenSection : LineType::Section, name};
     }
-    if (text[start] == ';' || !inSection || findChar(text, start, '=') == TextView::npos) return LineType::Other;
-    Span key = keySpan(text);
-    return key.end == key.begin ? LineType::Other : LineType::Key;
+    if (text[start] == ';' || !inSection) return {LineType::Other, {}};
+    std::size_t equals = findChar(text, start, '=');
+    if (equals == TextView::npos) return {LineType::Other, {}};
+    Span key = trimSpan(text, start, equals);
+    return {key.end == key.begin ? LineType::Other : LineType::Key, key};
 }
 
 // Calls visit(begin, length, eol) for each line of the file.
@@ -287,7 +334,7 @@ void forEachLine(TextView all, Visit visit) {
 
 void IniDocument::addParsedLine(Line line, std::uint32_t& current) {
     TextView text = TextView(bytes_).substr(line.begin, line.length);
-    LineType type = typeOf(text, current != kNone);
+    auto [type, name] = classify(text, current != kNone);
     if (type == LineType::BrokenSection) current = kNone;  // keys under a broken header belong nowhere
     if (type == LineType::Other || type == LineType::BrokenSection) {
         // Joins the run of lines without meaning before it.
@@ -303,13 +350,13 @@ void IniDocument::addParsedLine(Line line, std::uint32_t& current) {
     line.kind = type == LineType::Section ? Kind::Section : Kind::Key;
     std::uint32_t index = addLine(line, kNone);
     if (type == LineType::Section) {
-        std::string folded = fold(sectionNameOf(line));
+        std::string folded = fold(part(text, name));
         std::optional<std::uint32_t> id = sectionId(folded);
         current = id ? *id : addSection(folded, index);
         sections_[current].insertAfter = index;
         return;
     }
-    std::string folded = fold(keyOf(line));
+    std::string folded = fold(part(text, name));
     std::uint32_t hash = hashOf(current, folded);
     if (Slot* slot = findSlot(current, folded, hash)) {
         lines_[index].nextSameKey = lines_[slot->first].nextSameKey;
@@ -328,7 +375,7 @@ void IniDocument::parse(std::string bytes) {
     std::size_t records = 0, headers = 0;
     bool inSection = false, inRun = false;
     forEachLine<Eol>(bytes_, [&](std::size_t begin, std::size_t length, Eol) {
-        LineType type = typeOf(TextView(bytes_).substr(begin, length), inSection);
+        LineType type = classify(TextView(bytes_).substr(begin, length), inSection).type;
         if (type == LineType::Section || type == LineType::BrokenSection) inSection = type == LineType::Section;
         headers += type == LineType::Section;
         bool meaningless = type == LineType::Other || type == LineType::BrokenSection;
@@ -349,7 +396,7 @@ void IniDocument::parse(std::string bytes) {
 }
 
 std::optional<TextView> IniDocument::find(TextView section, TextView key) const {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = lookUpSection(section);
     if (!id) return std::nullopt;
     std::string folded = fold(trim(key));
     const Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
@@ -358,56 +405,75 @@ std::optional<TextView> IniDocument::find(TextView section, TextView key) const 
     return text.substr(equalsOf(text) + 1);
 }
 
-bool IniDocument::set(TextView section, TextView key, TextView value) {
-    if (!validSection(section) || !validKey(key)) return false;
-    section = trim(section);
-    key = trim(key);
-    // A value is one line: line breaks and NULs in it become blanks rather
-    // than new lines of the file.
-    std::string stored(value);
-    for (char& c : stored)
-        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+namespace {
 
-    std::string foldedSection = fold(section);
-    std::uint32_t id;
-    if (std::optional<std::uint32_t> existing = sectionId(foldedSection)) {
-        id = *existing;
-    } else {
-        std::string text = "[" + std::string(section) + "]";
-        Line header;
-        header.begin = storeText(text);
-        header.length = static_cast<std::uint32_t>(text.size());
-        header.added = true;
-        header.kind = Kind::Section;
-        id = addSection(foldedSection, addLine(header, kNone));
-    }
+// A value is one line: line breaks and NULs in it become blanks rather than
+// new lines of the file.
+char oneLine(char c) { return breaksLine(c) ? ' ' : c; }
+
+bool isOneLine(TextView value) {
+    return std::memchr(value.data(), '\n', value.size()) == nullptr &&
+           std::memchr(value.data(), '\r', value.size()) == nullptr &&
+           std::memchr(value.data(), '\0', value.size()) == nullptr;
+}
+
+// Whether a line reads exactly key=value, the value as set() stores it.
+bool reads(TextView line, TextView key, TextView value, bool oneLineValue) {
+    if (line.size() != key.size() + 1 + value.size() || line.substr(0, key.size()) != key ||
+        line[key.size()] != '=')
+        return false;
+    line.remove_prefix(key.size() + 1);
+    if (oneLineValue) return line == value;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (line[i] != oneLine(value[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void IniDocument::appendLine(TextView key, TextView value, bool oneLineValue) {
+    const std::size_t at = added_.size() + key.size() + 1;
+    added_.append(key).append(1, '=').append(value);
+    if (!oneLineValue)
+        for (char *c = added_.data() + at, *end = added_.data() + added_.size(); c != end; ++c) *c = oneLine(*c);
+}
+
+bool IniDocument::set(TextView section, TextView key, TextView value) {
+    if (!validKey(key)) return false;
+    std::optional<std::uint32_t> id = sectionToWrite(section);
+    if (!id) return false;
+    key = trim(key);
     std::string folded = fold(key);
-    std::uint32_t hash = hashOf(id, folded);
-    if (Slot* slot = findSlot(id, folded, hash)) {
+    std::uint32_t hash = hashOf(*id, folded);
+    const bool oneLineValue = isOneLine(value);
+    if (Slot* slot = findSlot(*id, folded, hash)) {
         Line& line = lines_[slot->first];
-        std::string text(keyOf(line));
-        text += '=';
-        text += stored;
-        if (text == textOf(line)) return false;
-        line.begin = storeText(text);
-        line.length = static_cast<std::uint32_t>(text.size());
+        // The key keeps its spelling as stored; the blanks around it go. The
+        // stored name matched the one asked for, so it is as long and starts
+        // at the line's first character that is no blank.
+        TextView text = textOf(line);
+        const std::string stored(text.substr(firstNonBlank(text), key.size()));  // added_ grows below
+        if (reads(text, stored, value, oneLineValue)) return false;
+        line.begin = static_cast<std::uint32_t>(added_.size());
+        appendLine(stored, value, oneLineValue);
+        line.length = static_cast<std::uint32_t>(added_.size() - line.begin);
         line.added = true;
         return true;
     }
-    std::string text = std::string(key) + "=" + stored;
     Line line;
-    line.begin = storeText(text);
-    line.length = static_cast<std::uint32_t>(text.size());
+    line.begin = static_cast<std::uint32_t>(added_.size());
+    appendLine(key, value, oneLineValue);
+    line.length = static_cast<std::uint32_t>(added_.size() - line.begin);
     line.added = true;
     line.kind = Kind::Key;
-    std::uint32_t index = addLine(line, sections_[id].insertAfter);
-    newSlot(id, hash).first = index;
-    sections_[id].insertAfter = index;
+    std::uint32_t index = addLine(line, sections_[*id].insertAfter);
+    newSlot(*id, hash).first = index;
+    sections_[*id].insertAfter = index;
     return true;
 }
 
 bool IniDocument::remove(TextView section, TextView key) {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = lookUpSection(section);
     if (!id) return false;
     std::string folded = fold(trim(key));
     Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
@@ -420,7 +486,7 @@ bool IniDocument::remove(TextView section, TextView key) {
 }
 
 std::int32_t IniDocument::lastNumberedKey(TextView section) const {
-    std::optional<std::uint32_t> id = sectionId(fold(trim(section)));
+    std::optional<std::uint32_t> id = lookUpSection(section);
     if (!id) return 0;
     std::int32_t highest = 0;
     for (const Slot& slot : slots_) {
@@ -446,25 +512,102 @@ std::size_t IniDocument::memoryUse() const {
            sections_.capacity() * sizeof(Section) + slots_.capacity() * sizeof(Slot);
 }
 
-std::string IniDocument::serialize() const {
-    std::size_t size = 0;
-    for (const Line& line : lines_) size += line.length + 2;
-    std::string out;
-    out.reserve(size);
-    bool needBreak = false;  // an unended last line that got lines after it
+// The lines in order, as a file's bytes; placed(line, position) hears where
+// each line's text begins in them. A last line without an ending that got
+// lines after it is ended with CR LF.
+template <class Placed>
+std::string IniDocument::writeLines(Placed placed) const {
+    // Room for each line, its ending and a break before it: only a line
+    // after one without an ending gets a break.
+    std::size_t room = 0;
+    for (const Line& line : lines_) room += line.length + 2;
+    std::string out(room, '\0');
+    char* at = out.data();
+    bool needBreak = false;
     for (std::uint32_t i = head_; i != kNone; i = lines_[i].next) {
         const Line& line = lines_[i];
         if (line.kind == Kind::Dead) continue;
-        if (needBreak) out += "\r\n";
-        out += textOf(line);
+        if (needBreak) {
+            *at++ = '\r';
+            *at++ = '\n';
+        }
+        placed(i, std::size_t(at - out.data()));
+        TextView text = textOf(line);
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        at += text.size();
         switch (line.eol) {
-            case Eol::CrLf: out += "\r\n"; break;
-            case Eol::Lf: out += '\n'; break;
+            case Eol::CrLf:
+                *at++ = '\r';
+                *at++ = '\n';
+                break;
+            case Eol::Lf: *at++ = '\n'; break;
             case Eol::None: break;
         }
         needBreak = line.eol == Eol::None;
     }
+    out.resize(std::size_t(at - out.data()));
     return out;
+}
+
+std::string IniDocument::serialize() const {
+    return writeLines([](std::uint32_t, std::size_t) {});
+}
+
+const std::string& IniDocument::flatten() {
+    // A first look counts the records kept, so that they are held once,
+    // without the slack of a growing array, as parse() holds them.
+    std::size_t records = 0;
+    bool inRun = false;
+    for (std::uint32_t i = head_; i != kNone; i = lines_[i].next) {
+        const Line& line = lines_[i];
+        if (line.kind == Kind::Dead) continue;
+        records += !(line.kind == Kind::Other && inRun);
+        inRun = line.kind == Kind::Other;
+    }
+    std::vector<Line> kept;
+    kept.reserve(records);
+    // Where each line that the index or a section points to went.
+    std::vector<std::uint32_t> moved(lines_.size(), kNone);
+    std::uint32_t current = kNone;
+    std::string out = writeLines([&](std::uint32_t i, std::size_t begin) {
+        Line line = lines_[i];
+        line.begin = static_cast<std::uint32_t>(begin);
+        line.added = false;
+        line.next = kNone;
+        if (!kept.empty() && kept.back().eol == Eol::None) kept.back().eol = Eol::CrLf;  // it got a break
+        if (line.kind == Kind::Other && !kept.empty() && kept.back().kind == Kind::Other) {
+            // Lines without meaning that now meet are one run, as a reader
+            // would make them.
+            Line& run = kept.back();
+            run.length = line.begin + line.length - run.begin;
+            run.eol = line.eol;
+            return;
+        }
+        auto index = static_cast<std::uint32_t>(kept.size());
+        moved[i] = index;
+        // As a reader would: a section's new keys go after the last key
+        // line (or header) it finds of the section, the lines of removed
+        // keys being gone.
+        if (line.kind == Kind::Section) {
+            if (std::optional<std::uint32_t> id = sectionId(fold(sectionNameOf(lines_[i])))) current = *id;
+        }
+        if ((line.kind == Kind::Section || line.kind == Kind::Key) && current != kNone)
+            sections_[current].insertAfter = index;
+        if (!kept.empty()) kept.back().next = index;
+        kept.push_back(line);
+    });
+    for (Line& line : kept)
+        if (line.nextSameKey != kNone) line.nextSameKey = moved[line.nextSameKey];
+    for (Section& section : sections_) section.header = moved[section.header];
+    for (Slot& slot : slots_)
+        if (slot.section < kSectionSlot) slot.first = moved[slot.first];  // a key's slot
+
+    lines_ = std::move(kept);
+    head_ = lines_.empty() ? kNone : 0;
+    tail_ = lines_.empty() ? kNone : static_cast<std::uint32_t>(lines_.size() - 1);
+    bytes_ = std::move(out);
+    std::string().swap(added_);
+    return bytes_;
 }
 
 Text ProfileValue(TextView raw, std::size_t limit) {
@@ -472,6 +615,7 @@ Text ProfileValue(TextView raw, std::size_t limit) {
     raw = trim(raw);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
         raw = raw.substr(1, raw.size() - 2);
+    if (raw.size() <= limit) return Text(raw);
     std::size_t end = 0;
     while (end < raw.size()) {
         std::size_t next = nextChar(raw, end);

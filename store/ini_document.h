@@ -56,6 +56,11 @@ public:
     std::int32_t lastNumberedKey(TextView section) const;
 
     std::string serialize() const;
+    // serialize(), after which the document holds those bytes as the file as
+    // read, just as parse(serialize()) would leave it: removed keys shed,
+    // every line's text in the new bytes. Costs one walk over the lines and
+    // reads nothing again. The bytes stay valid until the next change.
+    const std::string& flatten();
 
     // The bytes this document holds on the heap, the parsed file included.
     std::size_t memoryUse() const;
@@ -99,13 +104,26 @@ private:
     static constexpr std::uint32_t kGone = 0xFFFFFFFEu;
     static constexpr std::uint32_t kSectionSlot = 0xFFFFFFFDu;
 
+    // The section a caller names, found by its name as given when it was
+    // the last one asked for.
+    struct SectionName {
+        std::string raw;  // as the caller gave it
+        std::uint32_t id = kNone;
+        bool storable = false;
+    };
+
     TextView textOf(const Line& line) const;
     TextView keyOf(const Line& line) const;
     TextView sectionNameOf(const Line& line) const;
     std::uint32_t addLine(Line line, std::uint32_t after);
-    std::uint32_t storeText(TextView text);
     void addParsedLine(Line line, std::uint32_t& current);
     std::optional<std::uint32_t> sectionId(TextView folded) const;
+    std::optional<std::uint32_t> lookUpSection(TextView raw) const;
+    std::optional<std::uint32_t> sectionToWrite(TextView raw);
+    template <class Placed>
+    std::string writeLines(Placed placed) const;
+    // Appends "key=value" to added_, the value as one line.
+    void appendLine(TextView key, TextView value, bool oneLineValue);
     std::uint32_t addSection(TextView folded, std::uint32_t header);
     Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
@@ -119,6 +137,7 @@ private:
     std::vector<Section> sections_;
     std::vector<Slot> slots_;  // size a power of two, at most half in use
     std::size_t slotsUsed_ = 0;  // live and removed
+    mutable SectionName lastSection_;
 };
 
 // The profile rules for a stored value as a reader gets it: cut at a NUL, the

@@ -25,11 +25,45 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-struct SettingsFile::Impl {
+// The changes of a batch not yet on disk, in order: their names and values
+// one after another in one text, so that the 50,000 writes of a delete in a
+// long playlist cost no allocation each.
+class Journal {
+public:
     struct Op {
         bool remove;
-        Text section, key, value;
+        TextView section, key, value;
     };
+
+    bool empty() const { return entries_.empty(); }
+    void add(bool remove, TextView section, TextView key, TextView value) {
+        entries_.push_back(Entry{remove, std::uint32_t(section.size()), std::uint32_t(key.size()),
+                                 std::uint32_t(value.size())});
+        text_.append(section).append(key).append(value);
+    }
+    // Releases the memory too: a long batch leaves none behind.
+    void clear() { *this = Journal(); }
+    template <class Visit>
+    void forEach(Visit visit) const {
+        TextView text = text_;
+        for (const Entry& e : entries_) {
+            visit(Op{e.remove, text.substr(0, e.section), text.substr(e.section, e.key),
+                     text.substr(e.section + e.key, e.value)});
+            text.remove_prefix(e.section + e.key + e.value);
+        }
+    }
+
+private:
+    struct Entry {
+        bool remove;
+        std::uint32_t section, key, value;  // sizes
+    };
+    std::vector<Entry> entries_;
+    std::string text_;
+};
+
+struct SettingsFile::Impl {
+    using Op = Journal::Op;
 
     std::filesystem::path file;
     std::chrono::milliseconds lockWait{2000};
@@ -45,7 +79,7 @@ struct SettingsFile::Impl {
 
     int batchDepth = 0;
     bool checkedInBatch = false;  // doc was checked against the file since the batch opened
-    std::vector<Op> journal;  // operations not yet on disk, in order
+    Journal journal;
     durable::FolderLock heldLock;  // taken by HoldLock until the batch lands
 
     // The version of the file this object last read or wrote, kept across
@@ -77,8 +111,7 @@ struct SettingsFile::Impl {
         // Another copy may have written since our batch began: our own
         // operations go on top of what it left.
         dirty = false;
-        if (readable)
-            for (const Op& op : journal) dirty |= apply(op);
+        if (readable) journal.forEach([this](const Op& op) { dirty |= apply(op); });
     }
 
     // A copy killed while it wrote leaves its temporary file behind; the
@@ -115,11 +148,14 @@ struct SettingsFile::Impl {
         doc.clear();
     }
 
-    void perform(Op op) {
-        if (!IniDocument::validSection(op.section) || !IniDocument::validKey(op.key)) return;
+    void perform(const Op& op) {
         refresh();
-        if (readable) dirty |= apply(op);
-        journal.push_back(std::move(op));
+        const bool changed = readable && apply(op);
+        // A name that cannot be stored changes nothing and is not kept; a
+        // change is one that can.
+        if (!changed && !(IniDocument::validKey(op.key) && IniDocument::validSection(op.section))) return;
+        dirty |= changed;
+        journal.add(op.remove, op.section, op.key, op.value);
         if (batchDepth == 0) commit();
     }
 
@@ -147,7 +183,9 @@ struct SettingsFile::Impl {
             journal.clear();
             return;
         }
-        std::string bytes = doc.serialize();
+        // The document takes what it writes as the file it has read: the
+        // lines of deleted keys are shed and nothing is parsed again.
+        const std::string& bytes = doc.flatten();
         durable::FileStamp newStamp;
         durable::FileHandle newPin;
         if (!durable::ReplaceFile(target, bytes, lock, newStamp, newPin)) {
@@ -155,7 +193,6 @@ struct SettingsFile::Impl {
             return;
         }
         journal.clear();
-        doc.parse(std::move(bytes));  // sheds the deleted lines
         known = newStamp;
         knowsAVersion = true;
         stamp = newStamp;
@@ -187,7 +224,7 @@ std::int32_t SettingsFile::ReadSettingNumber(TextView section, TextView key) {
 }
 
 void SettingsFile::WriteSetting(TextView section, TextView key, TextView value) {
-    impl_->perform(Impl::Op{false, Text(section), Text(key), Text(value)});
+    impl_->perform(Impl::Op{false, section, key, value});
 }
 
 void SettingsFile::WriteSetting(TextView section, TextView key, long long value) {
@@ -195,7 +232,7 @@ void SettingsFile::WriteSetting(TextView section, TextView key, long long value)
 }
 
 void SettingsFile::DeleteSetting(TextView section, TextView key) {
-    impl_->perform(Impl::Op{true, Text(section), Text(key), Text()});
+    impl_->perform(Impl::Op{true, section, key, TextView()});
 }
 
 std::int32_t SettingsFile::LastNumberedKey(TextView section) {
@@ -215,6 +252,7 @@ bool SettingsFile::HoldLock() {
     // Whatever another copy wrote before we took the lock is read now, even
     // when this batch has looked at the file already.
     if (!d.loaded || durable::StampOf(d.file) != d.stamp) d.reload();
+    d.checkedInBatch = true;
     return true;
 }
 

@@ -3,7 +3,9 @@
 // Input: two bytes give the length of the file's text, that text follows,
 // and the rest is a list of edits (set, remove, look-up). After every edit
 // the document must answer as promised; at the end, what it writes must read
-// back to the same answers and write again to the same bytes.
+// back to the same answers and write again to the same bytes, and the
+// document that takes what it wrote as its file must be the one a reader
+// makes of those bytes.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -64,5 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(doc.lastNumberedKey(section) == again.lastNumberedKey(section), "numbered keys survive");
     }
     require(again.serialize() == written, "writing what was read changes nothing");
+
+    // What is written is then taken as the file as read, without reading it:
+    // the document must be the one a reader makes of those bytes, answering
+    // the same and placing further edits in the same lines.
+    require(doc.flatten() == written, "flattening writes what serialize() writes");
+    int n = 0;
+    for (const auto& [section, key] : touched) {
+        for (IniDocument* d : {&doc, &again}) {
+            if (n % 3 == 0)
+                d->remove(section, key);
+            else
+                d->set(section, key, "v");
+            d->set(section, key + "+", "new");  // a key the section did not have
+        }
+        ++n;
+    }
+    for (const auto& [section, key] : touched) {
+        require(doc.find(section, key) == again.find(section, key), "a flattened document reads as a read one");
+        require(doc.lastNumberedKey(section) == again.lastNumberedKey(section), "numbered keys after flattening");
+    }
+    require(doc.serialize() == again.serialize(), "a flattened document is edited as a read one is");
     return 0;
 }
