@@ -131,6 +131,7 @@ void IniDocument::clear() {
     slots_.clear();
     slotsUsed_ = 0;
     lastSection_.id = kNone;
+    lastKeyLine_ = kNone;
 }
 
 TextView IniDocument::textOf(const Line& line) const {
@@ -233,6 +234,20 @@ const IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView f
                                                 : keyOf(lines_[slot.first]);
         if (equalsFolded(name, folded)) return &slot;
     }
+}
+
+std::uint32_t IniDocument::keyLine(std::uint32_t section, TextView folded) const {
+    // A key line right after a key line of the section is in the section:
+    // a header would stand between them otherwise.
+    if (lastKeyLine_ != kNone && lastKeySection_ == section) {
+        std::uint32_t next = lines_[lastKeyLine_].next;
+        if (next != kNone && lines_[next].firstOfKey && equalsFolded(keyOf(lines_[next]), folded))
+            return lastKeyLine_ = next;
+    }
+    const Slot* slot = findSlot(section, folded, hashOf(section, folded));
+    if (slot == nullptr) return kNone;
+    lastKeySection_ = section;
+    return lastKeyLine_ = slot->first;
 }
 
 IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView folded, std::uint32_t hash) {
@@ -363,6 +378,7 @@ void IniDocument::addParsedLine(Line line, std::uint32_t& current) {
         lines_[slot->first].nextSameKey = index;
     } else {
         newSlot(current, hash).first = index;
+        lines_[index].firstOfKey = true;
     }
     sections_[current].insertAfter = index;
 }
@@ -398,10 +414,9 @@ void IniDocument::parse(std::string bytes) {
 std::optional<TextView> IniDocument::find(TextView section, TextView key) const {
     std::optional<std::uint32_t> id = lookUpSection(section);
     if (!id) return std::nullopt;
-    std::string folded = fold(trim(key));
-    const Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
-    if (slot == nullptr) return std::nullopt;
-    TextView text = textOf(lines_[slot->first]);
+    std::uint32_t line = keyLine(*id, fold(trim(key)));
+    if (line == kNone) return std::nullopt;
+    TextView text = textOf(lines_[line]);
     return text.substr(equalsOf(text) + 1);
 }
 
@@ -444,10 +459,9 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
     if (!id) return false;
     key = trim(key);
     std::string folded = fold(key);
-    std::uint32_t hash = hashOf(*id, folded);
     const bool oneLineValue = isOneLine(value);
-    if (Slot* slot = findSlot(*id, folded, hash)) {
-        Line& line = lines_[slot->first];
+    if (std::uint32_t found = keyLine(*id, folded); found != kNone) {
+        Line& line = lines_[found];
         // The key keeps its spelling as stored; the blanks around it go. The
         // stored name matched the one asked for, so it is as long and starts
         // at the line's first character that is no blank.
@@ -466,9 +480,12 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
     line.length = static_cast<std::uint32_t>(added_.size() - line.begin);
     line.added = true;
     line.kind = Kind::Key;
+    line.firstOfKey = true;
     std::uint32_t index = addLine(line, sections_[*id].insertAfter);
-    newSlot(*id, hash).first = index;
+    newSlot(*id, hashOf(*id, folded)).first = index;
     sections_[*id].insertAfter = index;
+    lastKeyLine_ = index;
+    lastKeySection_ = *id;
     return true;
 }
 
@@ -479,7 +496,10 @@ bool IniDocument::remove(TextView section, TextView key) {
     Slot* slot = findSlot(*id, folded, hashOf(*id, folded));
     if (slot == nullptr) return false;
     // Dead lines stay linked, so a later key still lands where this one was.
-    for (std::uint32_t i = slot->first; i != kNone; i = lines_[i].nextSameKey) lines_[i].kind = Kind::Dead;
+    for (std::uint32_t i = slot->first; i != kNone; i = lines_[i].nextSameKey) {
+        lines_[i].kind = Kind::Dead;
+        lines_[i].firstOfKey = false;
+    }
     slot->section = kGone;
     slot->first = kNone;
     return true;
@@ -607,6 +627,7 @@ const std::string& IniDocument::flatten() {
     tail_ = lines_.empty() ? kNone : static_cast<std::uint32_t>(lines_.size() - 1);
     bytes_ = std::move(out);
     std::string().swap(added_);
+    lastKeyLine_ = kNone;  // numbered anew
     return bytes_;
 }
 

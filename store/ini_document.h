@@ -22,7 +22,8 @@
 //
 // Look-ups go through one hash index, edits are done in place on a linked
 // list of lines, so reading or changing one key costs the same in a file of
-// ten lines and in one of a hundred thousand. A run of lines without meaning
+// ten lines and in one of a hundred thousand; keys taken in file order skip
+// the index. A run of lines without meaning
 // (blank lines, comments, junk) is one record, and a record holds no more
 // than where its text lies, so memory stays a small multiple of the file's
 // size whatever the file holds.
@@ -88,6 +89,7 @@ private:
         Eol eol = Eol::CrLf;
         Kind kind = Kind::Other;
         bool added = false;
+        bool firstOfKey = false;  // the line a look-up of its key finds
     };
     struct Section {
         std::uint32_t header = kNone;       // the line that names it
@@ -119,6 +121,7 @@ private:
     void addParsedLine(Line line, std::uint32_t& current);
     std::optional<std::uint32_t> sectionId(TextView folded) const;
     std::optional<std::uint32_t> lookUpSection(TextView raw) const;
+    std::uint32_t keyLine(std::uint32_t section, TextView foldedKey) const;
     std::optional<std::uint32_t> sectionToWrite(TextView raw);
     template <class Placed>
     std::string writeLines(Placed placed) const;
@@ -138,6 +141,11 @@ private:
     std::vector<Slot> slots_;  // size a power of two, at most half in use
     std::size_t slotsUsed_ = 0;  // live and removed
     mutable SectionName lastSection_;
+    // The key line found or written last, and its section. Keys asked for in
+    // the order they stand in the file (a playlist's rows, read at a start or
+    // moved down by a deletion) are found on the line after it, without a
+    // look-up in the index, whose slots lie scattered over memory.
+    mutable std::uint32_t lastKeyLine_ = kNone, lastKeySection_ = kNone;
 };
 
 // The profile rules for a stored value as a reader gets it: cut at a NUL, the

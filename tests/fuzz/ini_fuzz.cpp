@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto before = doc.find(section, key), after = again.find(section, key);
         require(before.has_value() == after.has_value(), "a key survives writing and reading");
         if (before) require(*before == *after, "a value survives writing and reading");
+        // A document's first look-up has nothing found before to go by.
+        IniDocument fresh;
+        fresh.parse(written);
+        require(fresh.find(section, key) == after, "a look-up after others finds what a first look-up finds");
         require(doc.lastNumberedKey(section) == again.lastNumberedKey(section), "numbered keys survive");
     }
     require(again.serialize() == written, "writing what was read changes nothing");
