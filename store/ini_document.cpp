@@ -254,9 +254,19 @@ IniDocument::Slot* IniDocument::findSlot(std::uint32_t section, TextView folded,
     return const_cast<Slot*>(std::as_const(*this).findSlot(section, folded, hash));
 }
 
-void IniDocument::growIndex(std::size_t entries) {
+namespace {
+
+// The index's size for this many entries: at most half of it in use.
+std::size_t indexSizeFor(std::size_t entries) {
     std::size_t size = 16;
     while (size < 2 * entries) size *= 2;
+    return size;
+}
+
+}  // namespace
+
+void IniDocument::growIndex(std::size_t entries) {
+    const std::size_t size = indexSizeFor(entries);
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(size, Slot{});
@@ -619,8 +629,16 @@ const std::string& IniDocument::flatten() {
     for (Line& line : kept)
         if (line.nextSameKey != kNone) line.nextSameKey = moved[line.nextSameKey];
     for (Section& section : sections_) section.header = moved[section.header];
-    for (Slot& slot : slots_)
-        if (slot.section < kSectionSlot) slot.first = moved[slot.first];  // a key's slot
+    std::size_t entries = 0;
+    for (Slot& slot : slots_) {
+        if (slot.section == kNone || slot.section == kGone) continue;
+        ++entries;
+        if (slot.section != kSectionSlot) slot.first = moved[slot.first];
+    }
+    // What removed keys left large is made again at the size a reader gives
+    // it; a few removals leave it as it is.
+    if (slots_.size() > indexSizeFor(entries)) growIndex(entries);
+    if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
 
     lines_ = std::move(kept);
     head_ = lines_.empty() ? kNone : 0;

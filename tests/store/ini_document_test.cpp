@@ -1,5 +1,6 @@
 // Looking keys up in file order, as the playlist does, must give the same
-// answers as looking each key up afresh.
+// answers as looking each key up afresh; a document that takes the bytes it
+// wrote as its file must be the one a reader makes of them.
 #include "store/ini_document.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,84 @@ TEST(IniDocumentLookup, ReadsInFileOrderGiveWhatAFreshLookUpGives) {
     EXPECT_TRUE(doc.set("a", "1", "changed"));
     EXPECT_EQ(doc.find("a", "1"), std::optional<TextView>("changed"));
     EXPECT_EQ(doc.find("a", "3"), std::optional<TextView>("z"));
+}
+
+// After flatten() the document must answer and place further edits as a
+// document that read the same bytes does: the shapes that differ between
+// the lines in memory and the lines of the written file.
+TEST(IniDocumentFlatten, IsTheDocumentAReaderMakesOfTheWrittenBytes) {
+    struct Edit {
+        bool remove;
+        const char *section, *key, *value;
+    };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<Edit> before, after;  // edits before flattening, then on both documents
+    };
+    const Case cases[] = {
+        {"the last key removed: a new key goes after the one before it, not after the comment",
+         "[a]\r\n1=x\r\n;note\r\n2=y\r\n[b]\r\nz=1\r\n",
+         {{true, "a", "2", ""}},
+         {{false, "a", "3", "new"}}},
+        {"a last line without an ending keeps the one it got when lines followed it",
+         "[a]\r\nk=1",
+         {{false, "a", "m", "2"}},
+         {{true, "a", "m", ""}}},
+        {"comments that meet when the key between them goes are one run",
+         "[a]\n;one\nk=1\n;two\n\n[b]\nj=2\n",
+         {{true, "a", "k", ""}},
+         {{false, "a", "k", "back"}, {false, "b", "j", "3"}}},
+        {"a section that appears twice takes new keys after its last lines",
+         "[a]\r\n1=x\r\n[b]\r\n1=b\r\n[A]\r\n2=y\r\n",
+         {{false, "a", "1", "changed"}, {true, "a", "2", ""}},
+         {{false, "a", "9", "new"}, {false, "b", "9", "bee"}}},
+        {"duplicates of a key: the first one is read and written",
+         "[a]\r\n1=x\r\n2=y\r\n1=dup\r\n",
+         {{false, "a", "2", "z"}},
+         {{false, "a", "1", "one"}, {false, "a", "3", "three"}}},
+        {"a new section and its keys at the end of the file",
+         ";only a comment",
+         {{false, "new", "k", "v"}},
+         {{false, "new", "k2", "v2"}, {false, "other", "k", "v"}}},
+        {"every key removed",
+         "[a]\r\n1=x\r\n2=y\r\n",
+         {{true, "a", "1", ""}, {true, "a", "2", ""}},
+         {{false, "a", "1", "again"}}},
+    };
+    auto apply = [](IniDocument& doc, const std::vector<Edit>& edits) {
+        for (const Edit& e : edits) e.remove ? doc.remove(e.section, e.key) : doc.set(e.section, e.key, e.value);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc;
+        doc.parse(c.file);
+        apply(doc, c.before);
+        const std::string written = doc.serialize();
+        EXPECT_EQ(doc.flatten(), written);
+        IniDocument read;
+        read.parse(written);
+        apply(doc, c.after);
+        apply(read, c.after);
+        EXPECT_EQ(doc.serialize(), read.serialize());
+        for (const Edit& e : c.before) EXPECT_EQ(doc.find(e.section, e.key), read.find(e.section, e.key)) << e.key;
+    }
+}
+
+// The lines of removed keys go when the document is flattened: memory
+// follows the file that was written, not everything the file ever held.
+TEST(IniDocumentFlatten, ShedsWhatWasRemoved) {
+    std::string bytes = "[a]\n";
+    for (int i = 0; i < 20000; ++i) bytes += ";\nk" + std::to_string(i) + "=value\n";
+    IniDocument doc;
+    doc.parse(bytes);
+    for (int i = 0; i < 20000; ++i) doc.remove("a", "k" + std::to_string(i));
+    const std::string& written = doc.flatten();
+    EXPECT_EQ(written.size(), 4u + 2u * 20000u);
+    EXPECT_LE(double(doc.memoryUse()), 3.0 * double(bytes.size())) << "the comments left are one run";
+    IniDocument read;
+    read.parse(written);
+    EXPECT_LE(doc.memoryUse(), read.memoryUse() + bytes.size());
 }
 
 }  // namespace
