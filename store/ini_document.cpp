@@ -135,7 +135,24 @@ void IniDocument::clear() {
 }
 
 TextView IniDocument::textOf(const Line& line) const {
-    return TextView(line.added ? added_ : bytes_).substr(line.begin, line.length);
+    if (!line.added) return TextView(bytes_).substr(line.begin, line.length);
+    return TextView(added_[line.begin >> kPlaceBits]).substr(line.begin & (kAddedBlock - 1), line.length);
+}
+
+char* IniDocument::placeText(Line& line, std::size_t size) {
+    // A text longer than a block gets a block of its own, where it starts
+    // at the beginning.
+    if (added_.empty() || added_.back().size() + size > kAddedBlock) {
+        added_.emplace_back();
+        added_.back().reserve(std::max(kAddedBlock, size));
+    }
+    std::string& block = added_.back();
+    const std::size_t at = block.size();
+    block.resize(at + size);  // within what was reserved: nothing moves
+    line.begin = static_cast<std::uint32_t>((added_.size() - 1) << kPlaceBits | at);
+    line.length = static_cast<std::uint32_t>(size);
+    line.added = true;
+    return block.data() + at;
 }
 
 TextView IniDocument::keyOf(const Line& line) const {
@@ -201,12 +218,10 @@ std::optional<std::uint32_t> IniDocument::sectionToWrite(TextView raw) {
         id = *existing;
     } else {
         Line header;
-        header.begin = static_cast<std::uint32_t>(added_.size());
-        added_ += '[';
-        added_ += name;
-        added_ += ']';
-        header.length = static_cast<std::uint32_t>(added_.size() - header.begin);
-        header.added = true;
+        char* text = placeText(header, name.size() + 2);
+        text[0] = '[';
+        std::memcpy(text + 1, name.data(), name.size());
+        text[name.size() + 1] = ']';
         header.kind = Kind::Section;
         id = addSection(folded, addLine(header, kNone));
     }
@@ -456,11 +471,14 @@ bool reads(TextView line, TextView key, TextView value, bool oneLineValue) {
 
 }  // namespace
 
-void IniDocument::appendLine(TextView key, TextView value, bool oneLineValue) {
-    const std::size_t at = added_.size() + key.size() + 1;
-    added_.append(key).append(1, '=').append(value);
+void IniDocument::writeKeyLine(Line& line, TextView key, TextView value, bool oneLineValue) {
+    char* text = placeText(line, key.size() + 1 + value.size());
+    std::memcpy(text, key.data(), key.size());
+    text += key.size();
+    *text++ = '=';
+    if (!value.empty()) std::memcpy(text, value.data(), value.size());
     if (!oneLineValue)
-        for (char *c = added_.data() + at, *end = added_.data() + added_.size(); c != end; ++c) *c = oneLine(*c);
+        for (char* end = text + value.size(); text != end; ++text) *text = oneLine(*text);
 }
 
 bool IniDocument::set(TextView section, TextView key, TextView value) {
@@ -476,19 +494,13 @@ bool IniDocument::set(TextView section, TextView key, TextView value) {
         // stored name matched the one asked for, so it is as long and starts
         // at the line's first character that is no blank.
         TextView text = textOf(line);
-        const std::string stored(text.substr(firstNonBlank(text), key.size()));  // added_ grows below
+        TextView stored = text.substr(firstNonBlank(text), key.size());
         if (reads(text, stored, value, oneLineValue)) return false;
-        line.begin = static_cast<std::uint32_t>(added_.size());
-        appendLine(stored, value, oneLineValue);
-        line.length = static_cast<std::uint32_t>(added_.size() - line.begin);
-        line.added = true;
+        writeKeyLine(line, stored, value, oneLineValue);
         return true;
     }
     Line line;
-    line.begin = static_cast<std::uint32_t>(added_.size());
-    appendLine(key, value, oneLineValue);
-    line.length = static_cast<std::uint32_t>(added_.size() - line.begin);
-    line.added = true;
+    writeKeyLine(line, key, value, oneLineValue);
     line.kind = Kind::Key;
     line.firstOfKey = true;
     std::uint32_t index = addLine(line, sections_[*id].insertAfter);
@@ -538,7 +550,9 @@ std::int32_t IniDocument::lastNumberedKey(TextView section) const {
 }
 
 std::size_t IniDocument::memoryUse() const {
-    return bytes_.capacity() + added_.capacity() + lines_.capacity() * sizeof(Line) +
+    std::size_t added = added_.capacity() * sizeof(std::string);
+    for (const std::string& block : added_) added += block.capacity();
+    return bytes_.capacity() + added + lines_.capacity() * sizeof(Line) +
            sections_.capacity() * sizeof(Section) + slots_.capacity() * sizeof(Slot);
 }
 
@@ -644,7 +658,7 @@ const std::string& IniDocument::flatten() {
     head_ = lines_.empty() ? kNone : 0;
     tail_ = lines_.empty() ? kNone : static_cast<std::uint32_t>(lines_.size() - 1);
     bytes_ = std::move(out);
-    std::string().swap(added_);
+    std::vector<std::string>().swap(added_);
     lastKeyLine_ = kNone;  // numbered anew
     return bytes_;
 }

@@ -79,7 +79,8 @@ private:
     enum class Eol : std::uint8_t { None, Lf, CrLf };
     enum class Kind : std::uint8_t { Other, Section, Key, Dead };
 
-    // A line's text lies in the file as read, or, once written, in added_.
+    // A line's text lies in the file as read, or, once written, in a block
+    // of added_, `begin` then saying which and where.
     // An Other record may hold several lines: its text then includes the
     // endings of all but its last line.
     struct Line {
@@ -125,8 +126,10 @@ private:
     std::optional<std::uint32_t> sectionToWrite(TextView raw);
     template <class Placed>
     std::string writeLines(Placed placed) const;
-    // Appends "key=value" to added_, the value as one line.
-    void appendLine(TextView key, TextView value, bool oneLineValue);
+    // Room for a written line's text of `size` bytes: sets where it lies.
+    char* placeText(Line& line, std::size_t size);
+    // Writes "key=value" as the line's text, the value as one line.
+    void writeKeyLine(Line& line, TextView key, TextView value, bool oneLineValue);
     std::uint32_t addSection(TextView folded, std::uint32_t header);
     Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash);
     const Slot* findSlot(std::uint32_t section, TextView foldedKey, std::uint32_t hash) const;
@@ -134,7 +137,15 @@ private:
     void growIndex(std::size_t entries);
 
     std::string bytes_;  // the file as parsed
-    std::string added_;  // texts of lines written since
+    // The texts of lines written since, in blocks that never move, so a
+    // view of one stays valid however much is written after it. A line's
+    // `begin` is its block's number shifted by kPlaceBits, plus its place
+    // in the block; a text longer than a block has one of its own. (At
+    // 64 kB a block, the 65,536 numbers a line can name hold 4 GB written
+    // before the document is flattened or read again.)
+    static constexpr std::size_t kPlaceBits = 16;
+    static constexpr std::size_t kAddedBlock = std::size_t(1) << kPlaceBits;
+    std::vector<std::string> added_;
     std::vector<Line> lines_;
     std::uint32_t head_ = kNone, tail_ = kNone;
     std::vector<Section> sections_;

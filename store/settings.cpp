@@ -1,5 +1,7 @@
 #include "store/settings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,9 +27,10 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-// The changes of a batch not yet on disk, in order: their names and values
-// one after another in one text, so that the 50,000 writes of a delete in a
-// long playlist cost no allocation each.
+// The changes of a batch not yet on disk, in order. Each is a record of its
+// sizes followed by its names and value, and the records fill blocks that
+// never move: the 50,000 writes of a delete in a long playlist cost neither
+// an allocation each nor copying as the journal grows.
 class Journal {
 public:
     struct Op {
@@ -35,31 +38,43 @@ public:
         TextView section, key, value;
     };
 
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return blocks_.empty(); }
     void add(bool remove, TextView section, TextView key, TextView value) {
-        entries_.push_back(Entry{remove, std::uint32_t(section.size()), std::uint32_t(key.size()),
-                                 std::uint32_t(value.size())});
-        text_.append(section).append(key).append(value);
+        const Sizes sizes{remove, std::uint32_t(section.size()), std::uint32_t(key.size()),
+                          std::uint32_t(value.size())};
+        const std::size_t size = sizeof sizes + section.size() + key.size() + value.size();
+        if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, size));
+        }
+        blocks_.back()
+            .append(reinterpret_cast<const char*>(&sizes), sizeof sizes)
+            .append(section)
+            .append(key)
+            .append(value);
     }
     // Releases the memory too: a long batch leaves none behind.
-    void clear() { *this = Journal(); }
+    void clear() { std::vector<std::string>().swap(blocks_); }
     template <class Visit>
     void forEach(Visit visit) const {
-        TextView text = text_;
-        for (const Entry& e : entries_) {
-            visit(Op{e.remove, text.substr(0, e.section), text.substr(e.section, e.key),
-                     text.substr(e.section + e.key, e.value)});
-            text.remove_prefix(e.section + e.key + e.value);
+        for (const std::string& block : blocks_) {
+            for (TextView rest = block; !rest.empty();) {
+                Sizes sizes;
+                std::memcpy(&sizes, rest.data(), sizeof sizes);
+                rest.remove_prefix(sizeof sizes);
+                visit(Op{sizes.remove != 0, rest.substr(0, sizes.section), rest.substr(sizes.section, sizes.key),
+                         rest.substr(sizes.section + sizes.key, sizes.value)});
+                rest.remove_prefix(std::size_t(sizes.section) + sizes.key + sizes.value);
+            }
         }
     }
 
 private:
-    struct Entry {
-        bool remove;
-        std::uint32_t section, key, value;  // sizes
+    static constexpr std::size_t kBlock = 64 * 1024;
+    struct Sizes {
+        std::uint32_t remove, section, key, value;
     };
-    std::vector<Entry> entries_;
-    std::string text_;
+    std::vector<std::string> blocks_;
 };
 
 struct SettingsFile::Impl {
