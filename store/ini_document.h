@@ -22,11 +22,10 @@
 //
 // Look-ups go through one hash index, edits are done in place on a linked
 // list of lines, so reading or changing one key costs the same in a file of
-// ten lines and in one of a hundred thousand; keys taken in file order skip
-// the index. A run of lines without meaning
-// (blank lines, comments, junk) is one record, and a record holds no more
-// than where its text lies, so memory stays a small multiple of the file's
-// size whatever the file holds.
+// ten lines and in one of a hundred thousand (keys taken in file order skip
+// the index). A run of lines without meaning (blank lines, comments, junk)
+// is one record, and a record holds no more than where its text lies, so
+// memory stays a small multiple of the file's size whatever the file holds.
 #include <cstdint>
 #include <optional>
 #include <string>

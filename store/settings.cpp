@@ -25,8 +25,6 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-}  // namespace
-
 // The changes of a batch not yet on disk, in order. Each is a record of its
 // sizes followed by its names and value, and the records fill blocks that
 // never move: the 50,000 writes of a delete in a long playlist cost neither
@@ -76,6 +74,8 @@ private:
     };
     std::vector<std::string> blocks_;
 };
+
+}  // namespace
 
 struct SettingsFile::Impl {
     using Op = Journal::Op;
@@ -163,12 +163,18 @@ struct SettingsFile::Impl {
         doc.clear();
     }
 
+    static bool storable(const Op& op) {
+        return IniDocument::validKey(op.key) && IniDocument::validSection(op.section);
+    }
+
+    // Names that cannot be stored are neither changed nor kept. A write's
+    // names are checked as it is made, so they need a look of their own
+    // only when it changed nothing; a removal's are looked at first.
     void perform(const Op& op) {
+        if (op.remove && !storable(op)) return;
         refresh();
         const bool changed = readable && apply(op);
-        // A name that cannot be stored changes nothing and is not kept; a
-        // change is one that can.
-        if (!changed && !(IniDocument::validKey(op.key) && IniDocument::validSection(op.section))) return;
+        if (!changed && !storable(op)) return;
         dirty |= changed;
         journal.add(op.remove, op.section, op.key, op.value);
         if (batchDepth == 0) commit();
