@@ -7,6 +7,7 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
+  valgrind  # instruction counts that compare builds on a busy machine
   # desktop backend
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   libxcb1-dev  # the start-up benchmark watches the X server directly
