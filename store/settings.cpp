@@ -45,11 +45,12 @@ public:
             blocks_.emplace_back();
             blocks_.back().reserve(std::max(kBlock, size));
         }
-        blocks_.back()
-            .append(reinterpret_cast<const char*>(&sizes), sizeof sizes)
-            .append(section)
-            .append(key)
-            .append(value);
+        std::string& block = blocks_.back();
+        const std::size_t at = block.size();
+        block.resize(at + size);  // within what was reserved: nothing moves
+        char* record = block.data() + at;
+        std::memcpy(record, &sizes, sizeof sizes);
+        put(put(put(record + sizeof sizes, section), key), value);
     }
     // Releases the memory too: a long batch leaves none behind.
     void clear() { std::vector<std::string>().swap(blocks_); }
@@ -69,6 +70,10 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
+    static char* put(char* at, TextView text) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
     struct Sizes {
         std::uint32_t remove, section, key, value;
     };
