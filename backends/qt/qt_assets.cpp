@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace yy::qt {
@@ -46,7 +45,12 @@ std::string QtAssets::bytes(const std::string& name) const {
     auto path = locate(name);
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In pieces, not byte by byte: the skins are read while the window
+    // first paints.
+    std::string data;
+    char piece[16384];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) data.append(piece, std::size_t(in.gcount()));
+    return data;
 }
 
 qreal QtAssets::pixelRatio() const {
