@@ -98,6 +98,30 @@ TEST(IniDocumentFlatten, IsTheDocumentAReaderMakesOfTheWrittenBytes) {
     }
 }
 
+// Written texts fill blocks of 64 kB and a longer one gets a block of its
+// own: every line must still read back, before and after flattening.
+TEST(IniDocumentFlatten, ManyAndLongWrittenLinesReadBack) {
+    IniDocument doc;
+    doc.parse("[a]\r\n1=old\r\n");
+    auto value = [](int i) { return "value " + std::to_string(i) + std::string(std::size_t(i % 97), 'x'); };
+    const std::string longValue(200000, 'L');
+    for (int i = 1; i <= 5000; ++i) {
+        doc.set("a", std::to_string(i), value(i));
+        if (i == 2500) doc.set("b", "long", longValue);
+    }
+    auto check = [&](const IniDocument& d) {
+        for (int i = 1; i <= 5000; ++i) ASSERT_EQ(d.find("a", std::to_string(i)), std::optional<TextView>(value(i))) << i;
+        EXPECT_EQ(d.find("b", "long"), std::optional<TextView>(longValue));
+    };
+    check(doc);
+    const std::string written = doc.serialize();
+    EXPECT_EQ(doc.flatten(), written);
+    check(doc);
+    IniDocument read;
+    read.parse(written);
+    check(read);
+}
+
 // The lines of removed keys go when the document is flattened: memory
 // follows the file that was written, not everything the file ever held.
 TEST(IniDocumentFlatten, ShedsWhatWasRemoved) {
