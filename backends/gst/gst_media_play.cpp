@@ -6,6 +6,9 @@
 // finds its way through whatever GStreamer can play (wma among them). The
 // short chain holds a few MB less than playbin's bins and costs less CPU
 // per buffer; both end in the same output and answer the same queries.
+// Each brings in only the plugins it needs (gst_init.h): a playbin with
+// the plugins of the file's type when its first bytes tell it (wma), with
+// every installed plugin otherwise, or when that was not enough.
 //
 // The component keeps its own idea of the state (Stopped, Playing, Paused,
 // at the end) and asks the pipeline only for the position while playing.
@@ -125,6 +128,7 @@ private:
     GstElement* makeSink() const;
     GstElement* makeDirectPipeline(const std::string& file, const std::vector<const char*>& chain) const;
     GstElement* makePlaybin(const std::string& file) const;
+    bool openWithPlaybin(const std::string& file);
     bool preroll(bool checkAudioStreams);
     bool changeState(GstState state, GstClockTime timeout);
     bool settle(GstClockTime timeout, bool failWhenStalled = false);
@@ -148,11 +152,27 @@ private:
     bool errorPosted_ = false;  // likewise
 };
 
+// The output as described. An element the registry does not hold yet is
+// brought in (by its plugin, or with every plugin) for a second try.
 GstElement* GstMediaPlay::makeSink() const {
-    GError* error = nullptr;
-    GstElement* sink = gst_parse_bin_from_description(sinkDescription_.c_str(), TRUE, &error);
-    if (error) g_error_free(error);
-    if (!sink) {
+    GstElement* sink = nullptr;
+    for (int attempt = 0; attempt < 2 && !sink; ++attempt) {
+        GstParseContext* context = gst_parse_context_new();
+        GError* error = nullptr;
+        sink = gst_parse_bin_from_description_full(sinkDescription_.c_str(), TRUE, context, GST_PARSE_FLAG_NONE,
+                                                   &error);
+        if (error) g_error_free(error);
+        gchar** missing = gst_parse_context_get_missing_elements(context);
+        gst_parse_context_free(context);
+        if (!sink && missing && attempt == 0) {
+            const std::vector<const char*> names(missing, missing + g_strv_length(missing));
+            if (!gst::provideElements(names)) gst::provideEveryPlugin();
+        }
+        const bool retry = missing != nullptr;
+        g_strfreev(missing);
+        if (!retry) break;
+    }
+    if (!sink && gst::provideElements({"fakesink"})) {
         sink = gst_element_factory_make("fakesink", nullptr);
         if (sink) g_object_set(sink, "sync", TRUE, nullptr);
     }
@@ -272,6 +292,10 @@ void GstMediaPlay::teardown() {
 // filesrc ! the chain ! audioconvert ! audioresample ! the sink.
 GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file,
                                              const std::vector<const char*>& chain) const {
+    std::vector<const char*> names{"filesrc"};
+    names.insert(names.end(), chain.begin(), chain.end());
+    names.insert(names.end(), {"audioconvert", "audioresample"});
+    if (!gst::provideElements(names)) return nullptr;  // a plugin is not installed
     GstElement* pipeline = gst_pipeline_new(nullptr);
     std::vector<GstElement*> elements{gst_element_factory_make("filesrc", nullptr)};
     for (const char* name : chain) elements.push_back(gst_element_factory_make(name, nullptr));
@@ -309,6 +333,9 @@ GstElement* GstMediaPlay::makePlaybin(const std::string& file) const {
     gchar* uri = gst_filename_to_uri(file.c_str(), &uriError);
     if (uriError) g_error_free(uriError);
     if (!uri) return nullptr;
+    // playbin's own output stage converts and resamples; the null sinks
+    // take any picture or text.
+    gst::provideElements({"playbin", "audioconvert", "audioresample", "fakesink"});
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* sink = playbin ? makeSink() : nullptr;
     if (!playbin || !sink) {
@@ -330,6 +357,12 @@ GstElement* GstMediaPlay::makePlaybin(const std::string& file) const {
     }
     g_free(uri);
     return playbin;
+}
+
+bool GstMediaPlay::openWithPlaybin(const std::string& file) {
+    teardown();
+    pipeline_ = makePlaybin(file);
+    return pipeline_ && preroll(/*checkAudioStreams=*/true);
 }
 
 // Reads the file up to its first sound, which is where a file that is not
@@ -369,9 +402,16 @@ bool GstMediaPlay::openFile(const Text& path) {
         if (!ok) teardown();
     }
     if (!ok) {
-        pipeline_ = makePlaybin(file);
+        // With the plugins of the file's type when its first bytes tell
+        // them, with every installed plugin when that is not enough.
+        const std::vector<const char*> plugins = gst::playbinPluginsFor(file);
+        if (plugins.empty() || !gst::providePlugins(plugins)) gst::provideEveryPlugin();
+        ok = openWithPlaybin(file);
+        if (!ok && !gst::everyPluginProvided()) {
+            gst::provideEveryPlugin();
+            ok = openWithPlaybin(file);
+        }
         if (!pipeline_) return false;
-        ok = preroll(/*checkAudioStreams=*/true);
     }
 
     // The length, known before returning. A raw ADTS stream has no header
