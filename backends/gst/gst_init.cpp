@@ -128,7 +128,9 @@ public:
         onDemand_ = !userSteersPlugins();
         // GStreamer reads this once, while it starts. It is gone again
         // before the process does anything else, so nothing started from
-        // here on (a browser opened for a link) inherits it.
+        // here on (a browser opened for a link) inherits it. GStreamer has
+        // no threads yet, and the program's others (the display's event
+        // reader, the session bus) read the environment only as they start.
         if (onDemand_) ::setenv("GST_REGISTRY_DISABLE", "yes", 1);
         GError* error = nullptr;
         const bool ok = gst_init_check(nullptr, nullptr, &error);
@@ -143,16 +145,16 @@ public:
 
     bool provideElements(const std::vector<const char*>& elements) {
         std::lock_guard guard(lock_);
-        bool all = true, loaded = false;
+        bool loaded = false;
         for (const char* element : elements) {
             if (exists(element)) continue;
             const auto home = std::find_if(std::begin(kHomes), std::end(kHomes),
                                            [&](const Home& h) { return std::string_view(h.element) == element; });
             if (home != std::end(kHomes) && load(home->plugin)) loaded = true;
-            all = exists(element) && all;
         }
         if (loaded) preferOwnDecoders();
-        return all;
+        // A plugin loaded for one element may hold another of them.
+        return std::all_of(elements.begin(), elements.end(), exists);
     }
 
     bool providePlugins(const std::vector<const char*>& plugins) {

@@ -43,12 +43,12 @@ bool described(const char* plugin) {
 }
 
 // Opens and plays the sample until its position has moved.
-void playAWhile(const std::string& sample) {
+void playAWhile(const std::string& sample, const std::string& sink = "fakesink sync=true") {
     SCOPED_TRACE(sample);
     yy::ControlSpec spec;
     spec.kind = yy::ControlKind::MediaPlay;
     spec.name = "媒体播放1";
-    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    auto player = yy::makeGstMediaPlay(spec, sink);
     ASSERT_TRUE(player->openFile(yy::textFromUtf8(yy::test::samplePath(sample))));
     ASSERT_TRUE(player->playFrom(-1));
     for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
@@ -78,6 +78,19 @@ TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
     EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
     EXPECT_TRUE(mapped("libgstplayback"));
     EXPECT_FALSE(yy::gst::everyPluginProvided()) << "a wma brought in every installed plugin";
+}
+
+// An output that takes every rate (here a null sink, on a desktop the sound
+// server) is given the sound as it is; one that takes a single rate gets a
+// resampler in front, still in the short chain.
+TEST(GstDecoders, OnlyAnOutputOfFewRatesGetsAResampler) {
+    if (mapped("libgstaudioresample") || mapped("libgstplayback"))
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+    playAWhile("sine.mp3");
+    EXPECT_FALSE(mapped("libgstaudioresample"));
+    playAWhile("sine.mp3", "capsfilter caps=audio/x-raw,rate=48000 ! fakesink sync=true");
+    EXPECT_TRUE(mapped("libgstaudioresample"));
+    EXPECT_FALSE(mapped("libgstplayback")) << "the short chain could not play it";
 }
 
 // A file's content decides, not its name; anything else is left to playbin.
