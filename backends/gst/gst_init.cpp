@@ -5,19 +5,13 @@
 // sets some 1,400 element factories (half of them FFmpeg's, through the
 // libav plugin), about 2.5 MB of the heap for as long as the process
 // lives, to play four types of file. Here it starts with an empty
-// registry, and plugins come in by file as the player names the elements
-// it needs: the short chains of mp3, wav and aac and the output hold a
-// dozen plugins. A wma file brings playbin, the typefinders, the ASF
-// demuxer and the libav plugin; only a file that neither plays brings in
-// every installed plugin, described by GStreamer's helper process just as
-// a start with a stale registry would (a second or so, once per process).
-//
-// A plugin loaded by file describes its elements by building each one's
-// class, which costs little for the plugins of the short chains but some
-// 5 MB for the libav plugin's 700 elements, against about 1 MB when they
-// were read from the registry: a wma plays with a few MB more than it
-// would next to a whole registry, and a tenth of a second later the first
-// time, so that mp3, wav and aac play with 2.5 MB less.
+// registry, and plugins come in as the player names what it needs: the
+// short chains of mp3, wav and aac and the output hold a dozen small
+// plugins, loaded by file. A wma file brings playbin, the typefinders, the
+// ASF demuxer and the libav plugin, described first by GStreamer's helper
+// process (see describe()); only a file that neither plays brings in every
+// installed plugin, described the same way, as a start with a stale
+// registry would (a second or so, once per process).
 //
 // Whoever steers GStreamer's plugins through its environment (another
 // registry or plugin folders, a whitelist, ranks) gets GStreamer as they
@@ -159,6 +153,7 @@ public:
 
     bool providePlugins(const std::vector<const char*>& plugins) {
         std::lock_guard guard(lock_);
+        describe(plugins);
         bool all = true;
         for (const char* plugin : plugins) all = load(plugin) && all;
         preferOwnDecoders();
@@ -187,27 +182,57 @@ private:
         return factory != nullptr;
     }
 
+    // The file of the plugin called `name`, from the first folder that has
+    // it; empty when none has.
+    fs::path fileOf(const char* name) const {
+        for (const fs::path& folder : folders_) {
+            fs::path file = folder / ("libgst" + std::string(name) + ".so");
+            std::error_code error;
+            if (fs::is_regular_file(file, error)) return file;
+        }
+        return {};
+    }
+
+    // Has GStreamer's helper process describe the plugins not yet in the
+    // registry, as it does for a registry. A plugin loaded by file instead
+    // describes its elements by building each one's class, which for the
+    // libav plugin's 700 elements costs some 5 MB more, for as long as the
+    // process lives. The helper reads only folders: the plugins are linked
+    // into a temporary one, gone again once they are loaded.
+    void describe(const std::vector<const char*>& plugins) {
+        if (!onDemand_) return;
+        std::string pattern = (fs::path(g_get_tmp_dir()) / "youyou-music-gst-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        const fs::path folder = pattern;
+        std::error_code error;
+        for (const char* name : plugins) {
+            if (known(name)) continue;
+            if (const fs::path file = fileOf(name); !file.empty())
+                fs::create_symlink(file, folder / file.filename(), error);
+        }
+        gst_registry_scan_path(gst_registry_get(), folder.c_str());
+        for (const char* name : plugins)
+            if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+        fs::remove_all(folder, error);
+    }
+
+    static bool known(const char* plugin) {
+        GstPlugin* found = gst_registry_find_plugin(gst_registry_get(), plugin);
+        if (found) gst_object_unref(found);
+        return found != nullptr;
+    }
+
     // Loads the plugin called `name` from the first folder that has it,
     // unless the registry holds it already.
     bool load(const char* name) {
-        if (GstPlugin* known = gst_registry_find_plugin(gst_registry_get(), name)) {
-            gst_object_unref(known);
-            return true;
-        }
-        if (!onDemand_) return false;
-        for (const fs::path& folder : folders_) {
-            const fs::path file = folder / ("libgst" + std::string(name) + ".so");
-            std::error_code error;
-            if (!fs::is_regular_file(file, error)) continue;
-            GError* failure = nullptr;
-            GstPlugin* plugin = gst_plugin_load_file(file.c_str(), &failure);
-            if (failure) g_error_free(failure);
-            if (plugin) {
-                gst_object_unref(plugin);
-                return true;
-            }
-        }
-        return false;
+        if (known(name)) return true;
+        const fs::path file = onDemand_ ? fileOf(name) : fs::path();
+        if (file.empty()) return false;
+        GError* failure = nullptr;
+        GstPlugin* plugin = gst_plugin_load_file(file.c_str(), &failure);
+        if (failure) g_error_free(failure);
+        if (plugin) gst_object_unref(plugin);
+        return plugin != nullptr;
     }
 
     std::mutex lock_;
