@@ -194,11 +194,11 @@ private:
     }
 
     // Has GStreamer's helper process describe the plugins not yet in the
-    // registry, as it does for a registry. A plugin loaded by file instead
-    // describes its elements by building each one's class, which for the
-    // libav plugin's 700 elements costs some 5 MB more, for as long as the
-    // process lives. The helper reads only folders: the plugins are linked
-    // into a temporary one, gone again once they are loaded.
+    // registry, as it does when it builds one. A plugin loaded by file
+    // instead describes its elements by building each one's class, which
+    // for the libav plugin's 700 elements costs some 5 MB more, for as long
+    // as the process lives. The helper reads only folders: the plugins are
+    // linked into a temporary one, gone again once they are loaded.
     void describe(const std::vector<const char*>& plugins) {
         if (!onDemand_) return;
         std::string pattern = (fs::path(g_get_tmp_dir()) / "youyou-music-gst-XXXXXX").string();
