@@ -85,7 +85,7 @@ def measure_start(subject, probe):
                          capture_output=True, text=True, timeout=60)
     if out.returncode != 0:
         raise RuntimeError(f"{subject.name}: {out.stderr.strip()}")
-    ms, kb = out.stdout.split()
+    ms, kb = out.stdout.split()[:2]  # the probe prints the peak too
     return float(ms), int(kb)
 
 

@@ -43,3 +43,20 @@ yy_stop_xvfb() {
     YY_XVFB_PID=
   fi
 }
+
+# yy_start_openbox LOG: starts openbox on $DISPLAY (its output to LOG), sets
+# YY_WM_PID and waits until it manages windows. openbox names itself on the
+# root window before it has loaded its theme; a window mapped in between
+# stays unmapped, so the wait is for _OB_THEME. Returns 1 when openbox did not
+# come up within 15 s.
+yy_start_openbox() {
+  local tries
+  openbox >"$1" 2>&1 &
+  YY_WM_PID=$!
+  for tries in $(seq 1 300); do
+    xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && return 0
+    kill -0 "$YY_WM_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  return 1
+}

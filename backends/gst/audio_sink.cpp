@@ -21,6 +21,7 @@ namespace yy {
 namespace {
 
 bool reachesReady(const char* factory) {
+    if (!gst::provideElements({factory})) return false;  // its plugin is not installed
     GstElement* sink = gst_element_factory_make(factory, nullptr);
     if (!sink) return false;  // its plugin is not installed
     gst_object_ref_sink(sink);

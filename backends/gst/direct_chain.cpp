@@ -91,4 +91,16 @@ std::vector<const char*> directChainFor(const std::string& file) {
     return {};
 }
 
+std::vector<const char*> playbinPluginsFor(const std::string& file) {
+    // Every ASF file starts with its header object's GUID.
+    static constexpr unsigned char kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+    std::ifstream in(file, std::ios::binary);
+    unsigned char start[sizeof kAsfHeader] = {};
+    in.read(reinterpret_cast<char*>(start), sizeof start);
+    if (in.gcount() == sizeof start && std::memcmp(start, kAsfHeader, sizeof start) == 0)
+        return {"playback", "typefindfunctions", "asf", "libav"};
+    return {};
+}
+
 }  // namespace yy::gst

@@ -10,4 +10,10 @@ namespace yy::gst {
 
 std::vector<const char*> directChainFor(const std::string& utf8Path);
 
+// The plugins a playbin needs for a file with no short chain whose type its
+// first bytes tell all the same: for ASF (wma), playbin, the typefinders,
+// the ASF demuxer and FFmpeg's decoders. Empty when only the whole set of
+// installed plugins will do.
+std::vector<const char*> playbinPluginsFor(const std::string& utf8Path);
+
 }  // namespace yy::gst

@@ -6,6 +6,9 @@
 // finds its way through whatever GStreamer can play (wma among them). The
 // short chain holds a few MB less than playbin's bins and costs less CPU
 // per buffer; both end in the same output and answer the same queries.
+// Each brings in only the plugins it needs (gst_init.h): a playbin with
+// the plugins of the file's type when its first bytes tell it (wma), with
+// every installed plugin otherwise, or when that was not enough.
 //
 // The component keeps its own idea of the state (Stopped, Playing, Paused,
 // at the end) and asks the pipeline only for the position while playing.
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -104,6 +108,26 @@ bool linkNowOrWhenShown(GstElement* from, GstElement* to) {
     return true;
 }
 
+// Whether an output with these caps takes raw sound at every rate a file
+// brings (its own resampling, as a sound server's, or none needed, as a
+// null sink's).
+bool takesEveryRate(const GstCaps* caps) {
+    constexpr int kLowest = 8000, kHighest = 192000;
+    if (gst_caps_is_any(caps)) return true;
+    bool any = false;
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        const GstStructure* format = gst_caps_get_structure(caps, i);
+        if (!gst_structure_has_name(format, "audio/x-raw")) continue;
+        any = true;
+        const GValue* rate = gst_structure_get_value(format, "rate");
+        if (!rate) continue;
+        if (!GST_VALUE_HOLDS_INT_RANGE(rate) || gst_value_get_int_range_min(rate) > kLowest ||
+            gst_value_get_int_range_max(rate) < kHighest)
+            return false;
+    }
+    return any;
+}
+
 class GstMediaPlay final : public MediaPlay {
 public:
     GstMediaPlay(const ControlSpec& spec, std::string sinkDescription)
@@ -123,8 +147,11 @@ private:
     enum class Mode { Stopped, Playing, Paused };
 
     GstElement* makeSink() const;
-    GstElement* makeDirectPipeline(const std::string& file, const std::vector<const char*>& chain) const;
+    GstElement* makeDirectPipeline(const std::string& file, const std::vector<const char*>& chain,
+                                   bool resample) const;
+    bool outputTakesEveryRate();
     GstElement* makePlaybin(const std::string& file) const;
+    bool openWithPlaybin(const std::string& file);
     bool preroll(bool checkAudioStreams);
     bool changeState(GstState state, GstClockTime timeout);
     bool settle(GstClockTime timeout, bool failWhenStalled = false);
@@ -137,6 +164,7 @@ private:
     void teardown();
 
     std::string sinkDescription_;
+    std::optional<bool> outputTakesEveryRate_;  // asked at the first file
     GstElement* pipeline_ = nullptr;
     GstBus* bus_ = nullptr;
     Mode mode_ = Mode::Stopped;
@@ -148,11 +176,27 @@ private:
     bool errorPosted_ = false;  // likewise
 };
 
+// The output as described. An element the registry does not hold yet is
+// brought in (by its plugin, or with every plugin) for a second try.
 GstElement* GstMediaPlay::makeSink() const {
-    GError* error = nullptr;
-    GstElement* sink = gst_parse_bin_from_description(sinkDescription_.c_str(), TRUE, &error);
-    if (error) g_error_free(error);
-    if (!sink) {
+    GstElement* sink = nullptr;
+    for (int attempt = 0; attempt < 2 && !sink; ++attempt) {
+        GstParseContext* context = gst_parse_context_new();
+        GError* error = nullptr;
+        sink = gst_parse_bin_from_description_full(sinkDescription_.c_str(), TRUE, context, GST_PARSE_FLAG_NONE,
+                                                   &error);
+        if (error) g_error_free(error);
+        gchar** missing = gst_parse_context_get_missing_elements(context);
+        gst_parse_context_free(context);
+        if (!sink && missing && attempt == 0) {
+            const std::vector<const char*> names(missing, missing + g_strv_length(missing));
+            if (!gst::provideElements(names)) gst::provideEveryPlugin();
+        }
+        const bool retry = missing != nullptr;
+        g_strfreev(missing);
+        if (!retry) break;
+    }
+    if (!sink && gst::provideElements({"fakesink"})) {
         sink = gst_element_factory_make("fakesink", nullptr);
         if (sink) g_object_set(sink, "sync", TRUE, nullptr);
     }
@@ -269,14 +313,44 @@ void GstMediaPlay::teardown() {
     errorPosted_ = false;
 }
 
-// filesrc ! the chain ! audioconvert ! audioresample ! the sink.
-GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file,
-                                             const std::vector<const char*>& chain) const {
+// The output's answer to "which rates do you take?", once it is open (a
+// device names its own). A resampler passes sound of a rate the output
+// takes through, but it still sets itself up and brings in GStreamer's
+// runtime compiler, about half a MB; an output that takes every rate, as a
+// sound server or a null sink does, is given none.
+bool GstMediaPlay::outputTakesEveryRate() {
+    if (outputTakesEveryRate_) return *outputTakesEveryRate_;
+    bool every = false;
+    if (GstElement* sink = makeSink()) {
+        gst_object_ref_sink(sink);
+        GstStateChangeReturn open = gst_element_set_state(sink, GST_STATE_READY);
+        if (open == GST_STATE_CHANGE_ASYNC) open = gst_element_get_state(sink, nullptr, nullptr, kChangeTimeout);
+        GstPad* input = gst_element_get_static_pad(sink, "sink");
+        if (open == GST_STATE_CHANGE_SUCCESS && input) {
+            if (GstCaps* caps = gst_pad_query_caps(input, nullptr)) {
+                every = takesEveryRate(caps);
+                gst_caps_unref(caps);
+            }
+        }
+        if (input) gst_object_unref(input);
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+    }
+    outputTakesEveryRate_ = every;
+    return every;
+}
+
+// filesrc ! the chain ! audioconvert [! audioresample] ! the sink.
+GstElement* GstMediaPlay::makeDirectPipeline(const std::string& file, const std::vector<const char*>& chain,
+                                             bool resample) const {
+    std::vector<const char*> names{"filesrc"};
+    names.insert(names.end(), chain.begin(), chain.end());
+    names.push_back("audioconvert");
+    if (resample) names.push_back("audioresample");
+    if (!gst::provideElements(names)) return nullptr;  // a plugin is not installed
     GstElement* pipeline = gst_pipeline_new(nullptr);
-    std::vector<GstElement*> elements{gst_element_factory_make("filesrc", nullptr)};
-    for (const char* name : chain) elements.push_back(gst_element_factory_make(name, nullptr));
-    elements.push_back(gst_element_factory_make("audioconvert", nullptr));
-    elements.push_back(gst_element_factory_make("audioresample", nullptr));
+    std::vector<GstElement*> elements;
+    for (const char* name : names) elements.push_back(gst_element_factory_make(name, nullptr));
     elements.push_back(makeSink());
     bool ok = pipeline != nullptr;
     for (GstElement* element : elements) {
@@ -309,6 +383,9 @@ GstElement* GstMediaPlay::makePlaybin(const std::string& file) const {
     gchar* uri = gst_filename_to_uri(file.c_str(), &uriError);
     if (uriError) g_error_free(uriError);
     if (!uri) return nullptr;
+    // playbin's own output stage converts and resamples; the null sinks
+    // take any picture or text.
+    gst::provideElements({"playbin", "audioconvert", "audioresample", "fakesink"});
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* sink = playbin ? makeSink() : nullptr;
     if (!playbin || !sink) {
@@ -330,6 +407,12 @@ GstElement* GstMediaPlay::makePlaybin(const std::string& file) const {
     }
     g_free(uri);
     return playbin;
+}
+
+bool GstMediaPlay::openWithPlaybin(const std::string& file) {
+    teardown();
+    pipeline_ = makePlaybin(file);
+    return pipeline_ && preroll(/*checkAudioStreams=*/true);
 }
 
 // Reads the file up to its first sound, which is where a file that is not
@@ -364,14 +447,21 @@ bool GstMediaPlay::openFile(const Text& path) {
 
     bool ok = false;
     if (const std::vector<const char*> chain = gst::directChainFor(file); !chain.empty()) {
-        pipeline_ = makeDirectPipeline(file, chain);
+        pipeline_ = makeDirectPipeline(file, chain, !outputTakesEveryRate());
         ok = pipeline_ && preroll(/*checkAudioStreams=*/false);
         if (!ok) teardown();
     }
     if (!ok) {
-        pipeline_ = makePlaybin(file);
+        // With the plugins of the file's type when its first bytes tell
+        // them, with every installed plugin when that is not enough.
+        const std::vector<const char*> plugins = gst::playbinPluginsFor(file);
+        if (plugins.empty() || !gst::providePlugins(plugins)) gst::provideEveryPlugin();
+        ok = openWithPlaybin(file);
+        if (!ok && !gst::everyPluginProvided()) {
+            gst::provideEveryPlugin();
+            ok = openWithPlaybin(file);
+        }
         if (!pipeline_) return false;
-        ok = preroll(/*checkAudioStreams=*/true);
     }
 
     // The length, known before returning. A raw ADTS stream has no header

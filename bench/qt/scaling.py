@@ -66,7 +66,7 @@ def measure_start(probe, player, env):
     out = subprocess.run([probe, "240", "400", player], env=env, capture_output=True, text=True, timeout=120)
     if out.returncode != 0:
         raise RuntimeError(out.stderr.strip())
-    ms, kb = out.stdout.split()[:2]  # then the peak, which this table leaves out
+    ms, kb = out.stdout.split()[:2]  # the probe prints the peak too
     return float(ms), int(kb)
 
 

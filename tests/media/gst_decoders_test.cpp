@@ -1,7 +1,9 @@
 // Which decoders playing loads. mp3, wav and aac go through GStreamer's own
 // decoders, so the libav plugin, and all of FFmpeg behind it, stays out of
-// the process until a wma needs it. A process of its own: a plugin once
-// loaded stays loaded.
+// the process until a wma needs it; and GStreamer's registry holds only the
+// plugins that were needed. A process of its own: a plugin once loaded
+// stays loaded.
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,6 +19,7 @@
 
 #include "backends/gst/audio_sink.h"
 #include "backends/gst/direct_chain.h"
+#include "backends/gst/gst_init.h"
 #include "backends/gst/gst_media_play.h"
 #include "platform/encoding.h"
 #include "sample_files.h"
@@ -32,13 +35,20 @@ bool mapped(const std::string& library) {
     return false;
 }
 
+// Whether GStreamer's registry describes the plugin, loaded or not.
+bool described(const char* plugin) {
+    GstPlugin* found = gst_registry_find_plugin(gst_registry_get(), plugin);
+    if (found) gst_object_unref(found);
+    return found != nullptr;
+}
+
 // Opens and plays the sample until its position has moved.
-void playAWhile(const std::string& sample) {
+void playAWhile(const std::string& sample, const std::string& sink = "fakesink sync=true") {
     SCOPED_TRACE(sample);
     yy::ControlSpec spec;
     spec.kind = yy::ControlKind::MediaPlay;
     spec.name = "媒体播放1";
-    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    auto player = yy::makeGstMediaPlay(spec, sink);
     ASSERT_TRUE(player->openFile(yy::textFromUtf8(yy::test::samplePath(sample))));
     ASSERT_TRUE(player->playFrom(-1));
     for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
@@ -61,10 +71,26 @@ TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
     EXPECT_FALSE(mapped("libgstlibav")) << "the libav plugin was loaded";
     EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
     EXPECT_FALSE(mapped("libgstplayback")) << "playbin was used";
+    EXPECT_FALSE(described("libav")) << "the registry was read whole";
+    EXPECT_FALSE(described("typefindfunctions"));
 
     playAWhile("sine.wma");
     EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
     EXPECT_TRUE(mapped("libgstplayback"));
+    EXPECT_FALSE(yy::gst::everyPluginProvided()) << "a wma brought in every installed plugin";
+}
+
+// An output that takes every rate (here a null sink, on a desktop the sound
+// server) is given the sound as it is; one that takes a single rate gets a
+// resampler in front, still in the short chain.
+TEST(GstDecoders, OnlyAnOutputOfFewRatesGetsAResampler) {
+    if (mapped("libgstaudioresample") || mapped("libgstplayback"))
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+    playAWhile("sine.mp3");
+    EXPECT_FALSE(mapped("libgstaudioresample"));
+    playAWhile("sine.mp3", "capsfilter caps=audio/x-raw,rate=48000 ! fakesink sync=true");
+    EXPECT_TRUE(mapped("libgstaudioresample"));
+    EXPECT_FALSE(mapped("libgstplayback")) << "the short chain could not play it";
 }
 
 // A file's content decides, not its name; anything else is left to playbin.
@@ -94,6 +120,17 @@ TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(chainOf(file), expected) << file;
     }
+
+    // Without a short chain, an ASF file (wma) names the plugins of its
+    // playbin; anything else needs them all.
+    const std::vector<std::string> asf = {"playback", "typefindfunctions", "asf", "libav"};
+    const auto pluginsOf = [](const char* sample) {
+        const std::vector<const char*> names = yy::gst::playbinPluginsFor(yy::test::samplePath(sample));
+        return std::vector<std::string>(names.begin(), names.end());
+    };
+    for (const char* sample : {"sine.wma", "header.wma"}) EXPECT_EQ(pluginsOf(sample), asf) << sample;
+    for (const char* sample : {"sine.mp3", "random.mp3", "text.wav", "missing.mp3"})
+        EXPECT_TRUE(pluginsOf(sample).empty()) << sample;
 }
 
 // A file that the short chain of its type cannot play (here a WAV file
@@ -130,6 +167,22 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Someone who points GStreamer at plugins of their own gets GStreamer as
+// they configured it: its registry read whole at the start, and the same
+// choice of decoders.
+TEST(GstDecoders, SteeringGstreamersPluginsKeepsItsWholeRegistry) {
+    if (gst_is_initialized()) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+    const std::filesystem::path own = std::filesystem::path(yy::test::sampleDir()) / "own-plugins";
+    std::filesystem::create_directories(own);
+    Environment env;
+    env.set("GST_PLUGIN_PATH_1_0", own.string());
+    ASSERT_TRUE(yy::gst::initGstreamer());
+    EXPECT_TRUE(yy::gst::everyPluginProvided());
+    EXPECT_TRUE(described("coreelements")) << "the registry was not read";
+    playAWhile("sine.mp3");
+    EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
+}
 
 // The sound server's client library is big; it is loaded only where a
 // server could answer.

@@ -47,7 +47,10 @@ expect() {  # what actual description
 
 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8
-if command -v openbox >/dev/null; then openbox >"$work/openbox.log" 2>&1 & pids+=($!); fi
+if command -v openbox >/dev/null; then
+  yy_start_openbox "$work/openbox.log" || fail "openbox did not start"
+  pids+=("$YY_WM_PID")
+fi
 if command -v trayer >/dev/null; then
   sleep 0.3
   trayer --edge top --align right --widthtype pixel --width 100 >"$work/trayer.log" 2>&1 & pids+=($!)

@@ -30,12 +30,8 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/柚柚音乐"
 # Not a first run: no question before the window.
 printf '[配置]\r\n透明度=255\r\n' | iconv -f UTF-8 -t GBK >"$XDG_CONFIG_HOME/柚柚音乐/播放列表.ylz"
 
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
+yy_start_openbox "$work/openbox.log" || fail "openbox did not start: $(cat "$work/openbox.log")"
+wm=$YY_WM_PID
 
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
@@ -45,7 +41,7 @@ for _ in $(seq 1 300); do
   [[ -n "$main" ]] && break
   sleep 0.1
 done
-[[ -n "$main" ]] || fail "the main window did not show"
+[[ -n "$main" ]] || fail "the main window did not show; program: $(cat "$work/program.log"); windows: $(xwininfo -root -tree | grep 柚柚音乐)"
 sleep 0.5
 place() { xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
 read -r x y < <(place)
