@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -25,8 +26,9 @@ namespace {
 HANDLE handleOf(const FileHandle& h) { return reinterpret_cast<HANDLE>(h.native()); }
 FileHandle::Native nativeOf(HANDLE h) { return reinterpret_cast<FileHandle::Native>(h); }
 
-// Every handle we open lets others read, write, rename and delete the file,
-// so a copy that merely holds a version open never blocks a replace.
+// Every handle we open lets others read, write, rename and delete the file.
+// A replace of a file that another copy is reading at that moment still
+// waits until the reader has closed it (see moveOver).
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // FILETIME counts 100-nanosecond ticks since 1601-01-01; stamps keep Unix
