@@ -28,6 +28,13 @@ public:
         }
         length_ = statusNumber("length");
         ended_ = false;
+        // Nothing to play: the system's framework opens some files that hold
+        // no sound at all (a picture opens as a still video where a display
+        // is at hand), with no length.
+        if (length_ <= 0) {
+            closeFile();
+            return false;
+        }
         return true;
     }
 
