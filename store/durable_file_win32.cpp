@@ -74,6 +74,30 @@ bool volumeSerial(HANDLE h, const std::filesystem::path& file, DWORD& serial) {
     return true;
 }
 
+// What a full look at a path (through a handle: see StampOf) found, and
+// when, in real time.
+struct Learnt {
+    FileStamp stamp;
+    std::chrono::steady_clock::time_point when;
+};
+std::mutex learntGuard;
+std::map<std::wstring, Learnt> learnt;
+
+void remember(const std::filesystem::path& file, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(learntGuard);
+    if (learnt.size() >= 64) learnt.clear();  // a few settings files, never many
+    if (stamp.state == FileStamp::State::Present)
+        learnt[file.native()] = Learnt{stamp, std::chrono::steady_clock::now()};
+    else
+        learnt.erase(file.native());
+}
+
+void setTime(FileStamp& s, std::int64_t fileTime) {
+    const std::int64_t ticks = unixTicks(fileTime);
+    s.mtimeSeconds = ticks / 10000000;
+    s.mtimeNanoseconds = (ticks % 10000000) * 100;
+}
+
 // The stamp of the file a handle has open; Failed for a folder. The file
 // index comes from the file's own record (kernel32's
 // GetFileInformationByHandle would ask the volume for its serial number on
@@ -94,9 +118,7 @@ FileStamp stampOfHandle(HANDLE h, const std::filesystem::path& file) {
     s.device = serial;
     s.inode = std::uint64_t(internal.IndexNumber.QuadPart);
     s.size = std::uint64_t(standard.EndOfFile.QuadPart);
-    const std::int64_t ticks = unixTicks(basic.LastWriteTime.QuadPart);
-    s.mtimeSeconds = ticks / 10000000;
-    s.mtimeNanoseconds = (ticks % 10000000) * 100;
+    setTime(s, basic.LastWriteTime.QuadPart);
     return s;
 }
 
@@ -158,11 +180,39 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
+// A file's identity needs a handle, and opening one costs a round trip to
+// the system (Wine: 30 to 100 us) while the settings file is looked at
+// every second. So the path's size and write time are read by name first:
+// when a full look less than a second ago found the same, its stamp is
+// still the path's. A version that ReplaceFile writes is always dated after
+// the one it replaces, so it is never taken for an earlier one; what
+// another program does with the path is seen in full within a second.
 FileStamp StampOf(const std::filesystem::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return failed();
+        // A link's own size and time are not its target's.
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            FileStamp now;
+            now.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            setTime(now, std::int64_t((std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                      data.ftLastWriteTime.dwLowDateTime));
+            std::lock_guard<std::mutex> lock(learntGuard);
+            auto it = learnt.find(file.native());
+            if (it != learnt.end() && std::chrono::steady_clock::now() - it->second.when < std::chrono::seconds(1) &&
+                it->second.stamp.size == now.size && it->second.stamp.mtimeSeconds == now.mtimeSeconds &&
+                it->second.stamp.mtimeNanoseconds == now.mtimeNanoseconds)
+                return it->second.stamp;
+        }
+    } else if (isMissingError(::GetLastError())) {
+        return FileStamp{};
+    }
     HANDLE h = openExisting(file, 0);
     if (h == INVALID_HANDLE_VALUE) return isMissingError(::GetLastError()) ? FileStamp{} : failed();
     FileHandle handle(nativeOf(h));
-    return stampOfHandle(h, file);
+    const FileStamp stamp = stampOfHandle(h, file);
+    remember(file, stamp);
+    return stamp;
 }
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
@@ -179,6 +229,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
     // read, the next look finds a newer stamp and reads again.
     stamp = stampOfHandle(h, file);
     if (stamp.state != FileStamp::State::Present) return ReadResult::Failed;
+    remember(file, stamp);
     if (stamp.size > maxBytes) return ReadResult::TooLarge;
     bytes.reserve(std::size_t(stamp.size));
     char buffer[65536];
@@ -319,6 +370,7 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
         return false;
     }
     stamp = newStamp;
+    remember(file, stamp);
     pin = FileHandle();
     return true;
 }

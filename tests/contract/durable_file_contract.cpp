@@ -60,7 +60,11 @@ TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
     EXPECT_EQ(StampOf(file / "below").state, FileStamp::State::Missing) << "a file on the way";
 
     write(file, "1234567");  // edited in place by someone else
-    EXPECT_NE(StampOf(file), stamp);
+    const FileStamp edited = StampOf(file);
+    EXPECT_NE(edited, stamp);
+    write(file, "7654321");  // and again a second later, to the same size
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    EXPECT_NE(StampOf(file), edited);
 }
 
 TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
