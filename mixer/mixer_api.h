@@ -16,7 +16,8 @@ namespace yy {
 
 // 0 is success; the other codes are the Windows mixer's own numbers.
 using MixerResult = std::uint32_t;
-// A mixer handle; 0 is none.
+// A mixer handle; 0 is none, and every call given it fails with
+// invalidHandle.
 using MixerHandle = std::uint32_t;
 
 namespace mixer_result {
@@ -78,7 +79,8 @@ class MixerApi {
 public:
     virtual ~MixerApi() = default;
 
-    // Opens device `deviceId`. A non-zero `window` becomes the handle's
+    // Opens device `deviceId`. A non-zero `window` (the platform's own
+    // window handle where windows are real) becomes the handle's
     // notification window: changes on the device post messages to it, one
     // per change and per handle opened with that window. On failure
     // `handle` is 0.

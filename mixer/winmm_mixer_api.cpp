@@ -40,6 +40,13 @@ private:
 
 HMIXEROBJ objectOf(MixerHandle handle) { return reinterpret_cast<HMIXEROBJ>(std::uintptr_t(handle)); }
 
+// The line, control and value calls pass the handle with no object-type
+// bits, and winmm then reads a number below the device count as a device
+// number: handle 0 would reach device 0 itself (a volume set through a mixer
+// that failed to open would change the first device's control of that id).
+// Handle 0 names no mixer, so those calls refuse it without asking winmm.
+bool namesNoMixer(MixerHandle handle) { return handle == 0; }
+
 // The subclassed windows: the procedure that was replaced, the listener, and
 // the functions to pass messages on with. The replacement procedure is a
 // free function, so this lives at module level; it is only ever touched on
@@ -130,6 +137,7 @@ MixerResult WinmmMixerApi::close(MixerHandle handle) {
 }
 
 MixerResult WinmmMixerApi::lineByComponentType(MixerHandle handle, std::uint32_t componentType, MixerLine& line) {
+    if (namesNoMixer(handle)) return mixer_result::invalidHandle;
     if (!fn().mixerGetLineInfoA) return mixer_result::error;
     MIXERLINEA record{};
     record.cbStruct = sizeof record;
@@ -148,6 +156,7 @@ MixerResult WinmmMixerApi::lineByComponentType(MixerHandle handle, std::uint32_t
 
 MixerResult WinmmMixerApi::lineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
                                              MixerControl& control) {
+    if (namesNoMixer(handle)) return mixer_result::invalidHandle;
     if (!fn().mixerGetLineControlsA || !fn().moveMemory) return mixer_result::error;
     ExchangeBlock block(fn(), sizeof(MIXERCONTROLA));
     if (!block.pointer()) return mixer_result::noMemory;
@@ -176,6 +185,8 @@ MixerResult WinmmMixerApi::lineControlByType(MixerHandle handle, std::uint32_t l
 
 MixerResult WinmmMixerApi::exchange(MixerHandle handle, std::uint32_t controlId, std::span<std::int32_t> values,
                                     bool write) {
+    if (namesNoMixer(handle)) return mixer_result::invalidHandle;
+    if (values.empty()) return mixer_result::invalidParameter;  // not even one value for all channels
     auto call = write ? fn().mixerSetControlDetails : fn().mixerGetControlDetailsA;
     if (!call || !fn().moveMemory) return mixer_result::error;
     const SIZE_T bytes = values.size() * sizeof(std::int32_t);

@@ -19,9 +19,10 @@
 namespace yy::durable {
 
 // What tells one version of a file from another: its identity (device and
-// inode), size and modification time to the nanosecond. Files are only ever
-// replaced whole, so a new version is a new identity; size and time catch a
-// file edited in place by someone else.
+// inode; on Windows the volume's serial number and the file's index), size
+// and modification time to the nanosecond. Files are only ever replaced
+// whole, so a new version is a new file; size and time catch a file edited
+// in place by someone else.
 struct FileStamp {
     enum class State { Missing, Present, Failed };
     State state = State::Missing;
@@ -34,8 +35,18 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// Keeps a file version open. While it is open the system cannot hand its
-// identity to another file, so a stamp compared against it stays meaningful.
+// What keeps a stamp meaningful while the caller holds it: as long as the
+// caller keeps the pin that came with a stamp, no later version that
+// ReplaceFile writes has that stamp, so "the stamp is still the same" means
+// "still that version". A pin never stops another writer.
+//
+// How depends on the system. Where a file that is held open can still be
+// replaced (POSIX), the pin keeps the version open, so the system cannot
+// hand its identity to another file. Where it cannot (Windows refuses to
+// rename over a file that is open), a pin would stop every other writer:
+// the pin stays empty, and ReplaceFile dates every version after the one it
+// replaces instead, so a reused identity never comes back with the same
+// time.
 class FileHandle {
 public:
     using Native = std::intptr_t;  // a descriptor, or a handle elsewhere
@@ -67,8 +78,8 @@ FileStamp StampOf(const std::filesystem::path& file);
 
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
-// Reads the whole file. The stamp and the pin belong to the very version
-// that was read.
+// Reads the whole file. The stamp and the pin (see FileHandle) belong to
+// the very version that was read.
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                          FileStamp& stamp, FileHandle& pin);
 
@@ -112,7 +123,7 @@ private:
 // the profile functions leave it. `lock` is the caller's lock on the folder
 // (or an unheld one when locking is not supported); under it, what killed
 // writers left beside the file is removed first. On success the stamp and
-// the pin describe the new file.
+// the pin (see FileHandle) describe the new file.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin);
 

@@ -2,12 +2,19 @@
 // std::filesystem::path, which is wide on Windows, so the wide functions take
 // them as they are and no name is ever squeezed through a code page.
 //
-// Windows refuses to rename a file over one that is open, so no version is
-// kept open here: the pin stays empty. The stamp (volume, file index, size,
-// write time) still tells versions apart, since every write makes a new
-// file.
+// Windows refuses to rename a file over one that is held open (whatever
+// the sharing it was opened with), so a pin would stop every other copy's
+// writes: no version is kept open here and the pin stays empty. What keeps
+// a held stamp meaningful instead is the write time: every version written
+// here is dated after the one it replaces, so a later version never has an
+// earlier one's stamp even where the file system hands a file index out
+// again (FAT, Wine's inode numbers).
 #include <windows.h>
+#include <winternl.h>
 
+#include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "store/durable_file.h"
@@ -19,27 +26,16 @@ namespace {
 HANDLE handleOf(const FileHandle& h) { return reinterpret_cast<HANDLE>(h.native()); }
 FileHandle::Native nativeOf(HANDLE h) { return reinterpret_cast<FileHandle::Native>(h); }
 
-// Every handle we open lets others read, write, rename and delete the file,
-// so a copy that merely holds a version open never blocks a replace.
+// Every handle we open lets others read, write, rename and delete the file.
+// A replace of a file that another copy is reading at that moment still
+// waits until the reader has closed it (see moveOver).
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // FILETIME counts 100-nanosecond ticks since 1601-01-01; stamps keep Unix
 // seconds and nanoseconds like the POSIX version.
 constexpr std::int64_t kTicksTo1970 = 116444736000000000LL;
 
-FileStamp stampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileStamp s;
-    s.state = FileStamp::State::Present;
-    s.device = info.dwVolumeSerialNumber;
-    s.inode = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    s.size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    std::int64_t ticks =
-        std::int64_t((std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime) -
-        kTicksTo1970;
-    s.mtimeSeconds = ticks / 10000000;
-    s.mtimeNanoseconds = (ticks % 10000000) * 100;
-    return s;
-}
+std::int64_t unixTicks(std::int64_t fileTime) { return fileTime - kTicksTo1970; }
 
 FileStamp failed() {
     FileStamp s;
@@ -47,13 +43,88 @@ FileStamp failed() {
     return s;
 }
 
+// The serial number of the volume a handle's file is on. Asking for it goes
+// through the mount manager, which on some systems costs a round trip to
+// another process (Wine: 0.2 to 0.6 ms), while the settings file is looked
+// at every second: a folder's serial number is remembered for a second of
+// real time, so a volume exchanged under the same folder is noticed within
+// that second.
+bool volumeSerial(HANDLE h, const std::filesystem::path& file, DWORD& serial) {
+    using Clock = std::chrono::steady_clock;
+    struct Known {
+        DWORD serial;
+        Clock::time_point asked;
+    };
+    static std::mutex guard;
+    static std::map<std::wstring, Known> known;
+    const std::wstring folder = file.parent_path().native();
+    const Clock::time_point now = Clock::now();
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        auto it = known.find(folder);
+        if (it != known.end() && now - it->second.asked < std::chrono::seconds(1)) {
+            serial = it->second.serial;
+            return true;
+        }
+    }
+    if (!::GetVolumeInformationByHandleW(h, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) return false;
+    std::lock_guard<std::mutex> lock(guard);
+    if (known.size() >= 64) known.clear();  // a few settings files, never many
+    known[folder] = Known{serial, now};
+    return true;
+}
+
+// What a full look at a path (through a handle: see StampOf) found, and
+// when, in real time.
+struct Learnt {
+    FileStamp stamp;
+    std::chrono::steady_clock::time_point when;
+};
+std::mutex learntGuard;
+std::map<std::wstring, Learnt> learnt;
+
+void remember(const std::filesystem::path& file, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(learntGuard);
+    if (learnt.size() >= 64) learnt.clear();  // a few settings files, never many
+    if (stamp.state == FileStamp::State::Present)
+        learnt[file.native()] = Learnt{stamp, std::chrono::steady_clock::now()};
+    else
+        learnt.erase(file.native());
+}
+
+void setTime(FileStamp& s, std::int64_t fileTime) {
+    const std::int64_t ticks = unixTicks(fileTime);
+    s.mtimeSeconds = ticks / 10000000;
+    s.mtimeNanoseconds = (ticks % 10000000) * 100;
+}
+
+// The stamp of the file a handle has open; Failed for a folder. The file
+// index comes from the file's own record (kernel32's
+// GetFileInformationByHandle would ask the volume for its serial number on
+// every call as well).
+FileStamp stampOfHandle(HANDLE h, const std::filesystem::path& file) {
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    IO_STATUS_BLOCK io;
+    FILE_INTERNAL_INFORMATION internal;
+    DWORD serial = 0;
+    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        !::GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) ||
+        !NT_SUCCESS(::NtQueryInformationFile(h, &io, &internal, sizeof internal, FileInternalInformation)) ||
+        standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !volumeSerial(h, file, serial))
+        return failed();
+    FileStamp s;
+    s.state = FileStamp::State::Present;
+    s.device = serial;
+    s.inode = std::uint64_t(internal.IndexNumber.QuadPart);
+    s.size = std::uint64_t(standard.EndOfFile.QuadPart);
+    setTime(s, basic.LastWriteTime.QuadPart);
+    return s;
+}
+
 bool isMissingError(DWORD e) {
     return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_DRIVE ||
            e == ERROR_BAD_NETPATH;
-}
-
-bool isDirectory(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Opens an existing entry for reading; directories open too, so a stamp can
@@ -109,13 +180,39 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
+// A file's identity needs a handle, and opening one costs a round trip to
+// the system (Wine: 30 to 100 us) while the settings file is looked at
+// every second. So the path's size and write time are read by name first:
+// when a full look less than a second ago found the same, its stamp is
+// still the path's. A version that ReplaceFile writes is always dated after
+// the one it replaces, so it is never taken for an earlier one; what
+// another program does with the path is seen in full within a second.
 FileStamp StampOf(const std::filesystem::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return failed();
+        // A link's own size and time are not its target's.
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            FileStamp now;
+            now.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            setTime(now, std::int64_t((std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                      data.ftLastWriteTime.dwLowDateTime));
+            std::lock_guard<std::mutex> lock(learntGuard);
+            auto it = learnt.find(file.native());
+            if (it != learnt.end() && std::chrono::steady_clock::now() - it->second.when < std::chrono::seconds(1) &&
+                it->second.stamp.size == now.size && it->second.stamp.mtimeSeconds == now.mtimeSeconds &&
+                it->second.stamp.mtimeNanoseconds == now.mtimeNanoseconds)
+                return it->second.stamp;
+        }
+    } else if (isMissingError(::GetLastError())) {
+        return FileStamp{};
+    }
     HANDLE h = openExisting(file, 0);
     if (h == INVALID_HANDLE_VALUE) return isMissingError(::GetLastError()) ? FileStamp{} : failed();
     FileHandle handle(nativeOf(h));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h, &info) || isDirectory(info)) return failed();
-    return stampFrom(info);
+    const FileStamp stamp = stampOfHandle(h, file);
+    remember(file, stamp);
+    return stamp;
 }
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
@@ -128,14 +225,11 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
         return missing ? ReadResult::Missing : ReadResult::Failed;
     }
     FileHandle handle(nativeOf(h));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h, &info) || isDirectory(info)) {
-        stamp = failed();
-        return ReadResult::Failed;
-    }
     // The stamp is taken before reading: should the file change while it is
     // read, the next look finds a newer stamp and reads again.
-    stamp = stampFrom(info);
+    stamp = stampOfHandle(h, file);
+    if (stamp.state != FileStamp::State::Present) return ReadResult::Failed;
+    remember(file, stamp);
     if (stamp.size > maxBytes) return ReadResult::TooLarge;
     bytes.reserve(std::size_t(stamp.size));
     char buffer[65536];
@@ -226,9 +320,10 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std:
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin) {
     std::filesystem::path folder = folderOf(file);
+    WIN32_FILE_ATTRIBUTE_DATA old;
+    const bool exists = ::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &old);
     // Whoever made the file read-only meant it.
-    DWORD oldAttributes = ::GetFileAttributesW(file.c_str());
-    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (exists && (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return false;
     RemoveStaleTemporaries(file, lock);
     // Under the lock one fixed name serves (a copy killed mid-write leaves at
     // most that one file, which the next write reuses); without it each
@@ -247,15 +342,37 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     FileHandle handle(nativeOf(h));
-    bool written = writeAll(h, bytes) && ::FlushFileBuffers(h);
+    bool written = writeAll(h, bytes);
+    if (written && exists) {
+        // Dated after the version it replaces, even when that one is dated
+        // ahead of the clock or the clock has not moved on since: no later
+        // version then has the stamp of an earlier one (see the pin). The
+        // time is set, not left to the file system, which may date a write
+        // coarser than the clock reads.
+        ULARGE_INTEGER now, before;
+        FILETIME clock;
+        ::GetSystemTimeAsFileTime(&clock);
+        now.LowPart = clock.dwLowDateTime;
+        now.HighPart = clock.dwHighDateTime;
+        before.LowPart = old.ftLastWriteTime.dwLowDateTime;
+        before.HighPart = old.ftLastWriteTime.dwHighDateTime;
+        if (now.QuadPart <= before.QuadPart) now.QuadPart = before.QuadPart + 1;
+        FILETIME dated{now.LowPart, now.HighPart};
+        written = ::SetFileTime(h, nullptr, nullptr, &dated);
+    }
+    written = written && ::FlushFileBuffers(h);
+    // The new version's own stamp, whatever happens at the path once it is
+    // there: a rename changes none of it.
+    const FileStamp newStamp = written ? stampOfHandle(h, file) : failed();
     handle = FileHandle();
-    if (!written || !moveOver(temp, file)) {
+    if (newStamp.state != FileStamp::State::Present || !moveOver(temp, file)) {
         ::DeleteFileW(temp.c_str());
         return false;
     }
-    stamp = StampOf(file);
+    stamp = newStamp;
+    remember(file, stamp);
     pin = FileHandle();
-    return stamp.state == FileStamp::State::Present;
+    return true;
 }
 
 }  // namespace yy::durable

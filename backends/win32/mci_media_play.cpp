@@ -28,6 +28,13 @@ public:
         }
         length_ = statusNumber("length");
         ended_ = false;
+        // Nothing to play: the system's framework opens some files that hold
+        // no sound at all (a picture opens as a still video where a display
+        // is at hand), with no length.
+        if (length_ <= 0) {
+            closeFile();
+            return false;
+        }
         return true;
     }
 
@@ -69,14 +76,25 @@ public:
 
     bool playFrom(std::int32_t positionMs) override {
         if (!open_) return false;
-        std::string command = "play " + alias_;
-        if (positionMs >= 0) {
-            command += " from " + std::to_string(positionMs);
-        } else if (ended_) {
+        if (positionMs < 0) {
             // Played to its end: play from the current position means from
             // the end, which plays nothing and ends again.
+            playState();  // notices the end
+            if (ended_) return true;
+            // Otherwise from where it stands, named: after a pause a bare
+            // "play" goes on from the pause on some systems but from where
+            // the last "play from" started on others (Wine).
+            positionMs = statusNumber("position");
+        }
+        if (positionMs >= length_) {
+            // At or past the end: nothing left to play, as after playing to
+            // the end (the device would run on for a moment first).
+            send("stop " + alias_);
+            playing_ = false;
+            ended_ = true;
             return true;
         }
+        const std::string command = "play " + alias_ + " from " + std::to_string(positionMs);
         if (ended_) {
             // The device has run to its end; it starts again only from a
             // fresh stop.

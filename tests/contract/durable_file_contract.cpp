@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 #include "store/durable_file.h"
 #include "tests/support/temp_folder.h"
@@ -35,6 +36,13 @@ std::string read(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool sameFile(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.inode == b.inode; }
+
+bool datedAfter(const FileStamp& later, const FileStamp& earlier) {
+    return later.mtimeSeconds > earlier.mtimeSeconds ||
+           (later.mtimeSeconds == earlier.mtimeSeconds && later.mtimeNanoseconds > earlier.mtimeNanoseconds);
+}
+
 }  // namespace
 
 TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
@@ -52,7 +60,11 @@ TEST_P(DurableFileContract, StampsTellMissingFailedAndPresentFiles) {
     EXPECT_EQ(StampOf(file / "below").state, FileStamp::State::Missing) << "a file on the way";
 
     write(file, "1234567");  // edited in place by someone else
-    EXPECT_NE(StampOf(file), stamp);
+    const FileStamp edited = StampOf(file);
+    EXPECT_NE(edited, stamp);
+    write(file, "7654321");  // and again a second later, to the same size
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    EXPECT_NE(StampOf(file), edited);
 }
 
 TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
@@ -75,7 +87,7 @@ TEST_P(DurableFileContract, ReadsTheWholeFileWithTheStampOfThatVersion) {
     ASSERT_EQ(ReadWholeFile(file, content.size(), bytes, stamp, pin), ReadResult::Ok) << "exactly the limit";
     EXPECT_EQ(bytes, content);
     EXPECT_EQ(stamp, StampOf(file));
-    EXPECT_TRUE(pin.open());
+    EXPECT_EQ(pin.open(), pinsHoldVersions());
 
     FileHandle other;
     EXPECT_EQ(ReadWholeFile(file, content.size() - 1, bytes, stamp, other), ReadResult::TooLarge);
@@ -102,7 +114,7 @@ TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
         ASSERT_TRUE(ReplaceFile(file, "one", lock, first, firstPin));
         EXPECT_EQ(read(file), "one");
         EXPECT_EQ(first, StampOf(file));
-        EXPECT_TRUE(firstPin.open());
+        EXPECT_EQ(firstPin.open(), pinsHoldVersions());
 
         // Same size, new version: the stamp still tells them apart.
         ASSERT_TRUE(ReplaceFile(file, "two", lock, second, secondPin));
@@ -112,6 +124,45 @@ TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.ylz"});
         fs::remove(file);
     }
+}
+
+// What the settings file relies on: while it holds a stamp with its pin,
+// "the stamp is still the same" means "still that version", however fast
+// versions of the same size follow each other, and a held pin never stops
+// a writer. The version held starts out dated an hour ahead of the clock,
+// as a file from a machine whose clock runs ahead would be.
+TEST_P(DurableFileContract, NoLaterVersionHasAHeldStampAndPinsStopNoWriter) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "a.ylz";
+    FolderLock lock;
+    ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), lock), FolderLock::Result::Locked);
+    {
+        FileStamp written;
+        FileHandle writtenPin;  // dropped: only the reader's pin holds the version
+        ASSERT_TRUE(ReplaceFile(file, "one", lock, written, writtenPin));
+    }
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+
+    std::string bytes;
+    FileStamp held;
+    FileHandle heldPin;
+    ASSERT_EQ(ReadWholeFile(file, 100, bytes, held, heldPin), ReadResult::Ok);
+    EXPECT_EQ(heldPin.open(), pinsHoldVersions());
+    FileStamp previous = held;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE("version " + std::to_string(i + 2));
+        FileStamp stamp;
+        FileHandle pin;  // dropped at once: its identity may well come back
+        ASSERT_TRUE(ReplaceFile(file, i % 2 ? "one" : "two", lock, stamp, pin)) << "a held pin stops no writer";
+        EXPECT_NE(stamp, held);
+        EXPECT_EQ(StampOf(file), stamp);
+        if (pinsHoldVersions())
+            EXPECT_FALSE(sameFile(stamp, held)) << "the held version's identity is not handed out again";
+        else
+            EXPECT_TRUE(datedAfter(stamp, previous)) << "each version is dated after the one it replaces";
+        previous = stamp;
+    }
+    EXPECT_EQ(read(file), "one");
 }
 
 TEST_P(DurableFileContract, ReplacingIntoAMissingFolderFailsAndMakesNothing) {

@@ -4,6 +4,6 @@
 
 namespace yy::contract {
 
-YY_DURABLE_FILE_CONTRACT(Posix);
+YY_DURABLE_FILE_CONTRACT(Posix, HoldsTheVersionOpen);
 
 }  // namespace yy::contract

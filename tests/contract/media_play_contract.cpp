@@ -200,6 +200,7 @@ TEST_P(MediaPlayContract, OpensAPathWithChineseCharactersAndASpace) {
 
 // Files that cannot be played leave nothing open: no message, no crash.
 TEST_P(MediaPlayUnplayable, LeavesNothingOpen) {
+    if (const char* why = target->cannotRefuse(GetParam().file)) GTEST_SKIP() << why;
     auto player = target->make();
     ASSERT_TRUE(player->openFile(target->sample("sine.mp3")));
     ASSERT_TRUE(player->playFrom(-1));

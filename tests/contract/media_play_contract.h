@@ -34,6 +34,10 @@ public:
     // moves.
     virtual std::int64_t nowMs() = 0;
     virtual void elapse(int ms) = 0;
+    // Why the system under this implementation cannot keep the contract for
+    // one of the files of the unplayable list, or nullptr when it can. The
+    // case is then reported as skipped, with the reason.
+    virtual const char* cannotRefuse(const std::string& /*file*/) { return nullptr; }
 };
 
 using MediaPlayTargetFactory = std::function<std::unique_ptr<MediaPlayTarget>()>;

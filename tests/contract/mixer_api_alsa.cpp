@@ -15,6 +15,7 @@ public:
     AlsaTarget() { test::FakeAlsaDevices::instance().reset(); }
     MixerApi& mixer() override { return alsa; }
     MixerApi& noDevice() override { return absent; }
+    std::uintptr_t window() override { return 0x4711; }
     void changeVolumeElsewhere(std::int32_t left, std::int32_t right) override {
         auto raw = [](std::int32_t v) { return std::to_string(AlsaMixerApi::toElement(v, 0, 255)); };
         test::FakeAlsaDevices::instance().writeState("pcm", "PCM " + raw(left) + " " + raw(right) + " 1 1\n");

@@ -11,8 +11,6 @@
 namespace yy::contract {
 namespace {
 
-constexpr std::uintptr_t kWindow = 0x4711;
-
 struct Opened {
     MixerHandle handle = 0;
     MixerLine line;
@@ -43,7 +41,7 @@ std::int32_t slack(const MixerControl& volume) {
 TEST_P(MixerApiContract, DeviceZeroHasATwoChannelWaveOutLineWithVolumeAndMute) {
     MixerApi& mixer = target->mixer();
     EXPECT_EQ(mixer.deviceCount(), 1u);
-    const Opened o = openWaveOut(mixer, kWindow);
+    const Opened o = openWaveOut(mixer, target->window());
     EXPECT_EQ(o.line.componentType, kWaveOutLine);
     EXPECT_EQ(o.line.channels, 2u);
     EXPECT_EQ(o.line.controls, 2u);
@@ -145,7 +143,7 @@ TEST_P(MixerApiContract, WithoutADeviceNothingOpens) {
     MixerApi& mixer = target->noDevice();
     EXPECT_EQ(mixer.deviceCount(), 0u);
     MixerHandle handle = 77;
-    EXPECT_EQ(mixer.open(handle, 0, kWindow), mixer_result::badDeviceId);
+    EXPECT_EQ(mixer.open(handle, 0, target->window()), mixer_result::badDeviceId);
     EXPECT_EQ(handle, 0u);
     MixerCaps caps;
     EXPECT_EQ(mixer.deviceCaps(0, caps), mixer_result::badDeviceId);
@@ -154,13 +152,13 @@ TEST_P(MixerApiContract, WithoutADeviceNothingOpens) {
 TEST_P(MixerApiContract, HookingAWindowReturnsTheListenerItReplaces) {
     MixerApi& mixer = target->mixer();
     int first = 0, second = 0;
-    EXPECT_FALSE(mixer.hookWindow(kWindow, [&](MixerMessage, MixerHandle) { ++first; }));
-    MixerListener previous = mixer.hookWindow(kWindow, [&](MixerMessage, MixerHandle) { ++second; });
+    EXPECT_FALSE(mixer.hookWindow(target->window(), [&](MixerMessage, MixerHandle) { ++first; }));
+    MixerListener previous = mixer.hookWindow(target->window(), [&](MixerMessage, MixerHandle) { ++second; });
     ASSERT_TRUE(previous);
     previous(MixerMessage::controlChange, 0);
     EXPECT_EQ(first, 1);
-    EXPECT_TRUE(mixer.hookWindow(kWindow, {})) << "an empty listener unhooks";
-    EXPECT_FALSE(mixer.hookWindow(kWindow, {}));
+    EXPECT_TRUE(mixer.hookWindow(target->window(), {})) << "an empty listener unhooks";
+    EXPECT_FALSE(mixer.hookWindow(target->window(), {}));
     EXPECT_EQ(second, 0);
 }
 
@@ -169,11 +167,11 @@ TEST_P(MixerApiContract, HookingAWindowReturnsTheListenerItReplaces) {
 // without a window posts nothing, nor does an unhooked window receive.
 TEST_P(MixerApiContract, AChangeElsewhereReachesEveryHandleOpenedWithTheWindow) {
     MixerApi& mixer = target->mixer();
-    const Opened a = openWaveOut(mixer, kWindow);
-    const Opened b = openWaveOut(mixer, kWindow);
+    const Opened a = openWaveOut(mixer, target->window());
+    const Opened b = openWaveOut(mixer, target->window());
     const Opened quiet = openWaveOut(mixer, 0);
     std::vector<std::pair<MixerMessage, MixerHandle>> seen;
-    mixer.hookWindow(kWindow, [&](MixerMessage m, MixerHandle h) { seen.emplace_back(m, h); });
+    mixer.hookWindow(target->window(), [&](MixerMessage m, MixerHandle h) { seen.emplace_back(m, h); });
     target->deliverNotifications();
     seen.clear();
 
@@ -189,7 +187,7 @@ TEST_P(MixerApiContract, AChangeElsewhereReachesEveryHandleOpenedWithTheWindow) 
     EXPECT_EQ(read, (std::array<std::int32_t, 2>{65535, 0}));
 
     // Unhooked: nothing arrives.
-    mixer.hookWindow(kWindow, {});
+    mixer.hookWindow(target->window(), {});
     seen.clear();
     target->changeVolumeElsewhere(0, 0);
     target->deliverNotifications();
@@ -220,7 +218,7 @@ TEST_P(MixerApiContract, MixerVolumeOpensSetsAndReadsBack) {
     MixerVolume volume(target->mixer());
     int changes = 0;
     volume.setControlChangeHandler([&] { ++changes; });
-    ASSERT_EQ(volume.open(kWaveOutLine, kWindow), 0u);
+    ASSERT_EQ(volume.open(kWaveOutLine, target->window()), 0u);
     EXPECT_EQ(volume.lastResult(), mixer_result::ok);
     for (const int kind : {0, 1, 2}) EXPECT_TRUE(volume.isOpen(kind)) << kind;
     EXPECT_EQ(volume.minVolume(), 0);
@@ -251,7 +249,7 @@ TEST_P(MixerApiContract, MixerVolumeOpensSetsAndReadsBack) {
 
 TEST_P(MixerApiContract, MixerVolumeWithoutADeviceFailsCalmly) {
     MixerVolume volume(target->noDevice());
-    EXPECT_EQ(volume.open(kWaveOutLine, kWindow), 1u);
+    EXPECT_EQ(volume.open(kWaveOutLine, target->window()), 1u);
     EXPECT_EQ(volume.lastResult(), mixer_result::badDeviceId);
     for (const int kind : {0, 1, 2}) EXPECT_FALSE(volume.isOpen(kind)) << kind;
     EXPECT_EQ(volume.deviceCount(), 0u);

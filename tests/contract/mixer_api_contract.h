@@ -29,6 +29,9 @@ public:
     virtual MixerApi& mixer() = 0;
     // A mixer of the same kind on a machine without any mixer device.
     virtual MixerApi& noDevice() = 0;
+    // A window that can receive the device's notifications (where windows
+    // are real, a real one; elsewhere any non-zero number).
+    virtual std::uintptr_t window() = 0;
     // Another program sets the volume (in 0..65535) on device 0.
     virtual void changeVolumeElsewhere(std::int32_t left, std::int32_t right) = 0;
     // Runs the user-interface loop until the notifications that are on

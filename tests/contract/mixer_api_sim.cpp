@@ -10,6 +10,7 @@ public:
     SimTarget() { absent.present = false; }
     MixerApi& mixer() override { return sim; }
     MixerApi& noDevice() override { return absent; }
+    std::uintptr_t window() override { return 0x4711; }
     void changeVolumeElsewhere(std::int32_t left, std::int32_t right) override {
         sim.changeVolumeElsewhere(left, right);
     }

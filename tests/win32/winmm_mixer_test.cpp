@@ -376,6 +376,23 @@ TEST_F(ScriptedWinmm, ValuesGoThroughUnchangedAndFailedReadsLeaveTheCallersValue
     EXPECT_EQ(mixer.lastResult(), MMSYSERR_ERROR);
 }
 
+// winmm reads handle 0 in the object position as device 0: a mixer that
+// failed to open must not reach the device through it.
+TEST_F(ScriptedWinmm, AMixerThatFailedToOpenSendsNothingToTheDevice) {
+    s.failures["mixerOpen"][0] = MMSYSERR_BADDEVICEID;
+    ASSERT_EQ(mixer.open(kWaveOutLine, 0), 1u);
+    std::int32_t left = 7, right = 7;
+    EXPECT_FALSE(mixer.setVolume(1000, 1000));
+    EXPECT_EQ(mixer.lastResult(), MMSYSERR_INVALHANDLE);
+    EXPECT_FALSE(mixer.getVolume(left, right));
+    EXPECT_EQ(left, 7);
+    EXPECT_FALSE(mixer.setMute(true));
+    EXPECT_FALSE(mixer.getMute());
+    EXPECT_EQ(mixer.lastResult(), MMSYSERR_INVALHANDLE);
+    EXPECT_TRUE(s.sets.empty());
+    EXPECT_TRUE(s.gets.empty());
+}
+
 TEST_F(ScriptedWinmm, DeviceCountAndDescription) {
     ASSERT_EQ(mixer.open(kWaveOutLine, 0), 0u);
     EXPECT_EQ(mixer.deviceCount(), 2u);
