@@ -17,7 +17,6 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kDestroyMessage = WM_APP + 2;
 constexpr char kWindowClass[] = "YYSkinWindow";
-constexpr char kLabelClass[] = "YYLabel";
 constexpr char kBarClass[] = "YYBar";
 
 HINSTANCE instance() { return ::GetModuleHandleA(nullptr); }
@@ -37,6 +36,8 @@ HFONT fontFor(const Font& font) {
 bool contains(const Control& c, int x, int y) {
     return x >= c.left() && x < c.left() + c.width() && y >= c.top() && y < c.top() + c.height();
 }
+
+RECT rectOf(const Control& c) { return {c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}; }
 
 // Fills `r` with the bitmap tiled so that its top-left lies at (-originX,
 // -originY) of the device context.
@@ -150,10 +151,14 @@ public:
     HWND hwnd() const { return hwnd_; }
     HBITMAP skin() const { return skin_; }
     Win32WindowSystem& system() { return system_; }
-    // Repaints the skin and the texts in `r` now.
+    // Repaints the skin and the painted controls in `r` now, or at the
+    // next paint.
     void repaintNow(const RECT& r) {
         ::InvalidateRect(hwnd_, &r, FALSE);
         ::UpdateWindow(hwnd_);
+    }
+    void invalidate(const RECT& r) {
+        if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
     }
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -184,8 +189,16 @@ private:
     }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
-    TransLabel* transLabelAt(int x, int y) const;
+    // The painted control (Label or TransLabel) on top at a client point.
+    Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
+    void pressed(int x, int y, WPARAM keys, bool second);
+    void draggedTo(POINT screen);
+
+    // A press on the background or a Label: the window moves once the
+    // pointer has gone further than a click may wander.
+    bool pressing_ = false;
+    POINT pressAt_{};
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
@@ -203,16 +216,50 @@ namespace {
 
 class Win32TransLabel final : public TransLabel {
 public:
-    Win32TransLabel(const ControlSpec& spec, Win32Window& window) : TransLabel(spec), window_(window) {}
+    Win32TransLabel(const ControlSpec& spec, Win32Window& window)
+        : TransLabel(spec), window_(window), shown_(rectOf(*this)) {}
 
 protected:
-    void repaint() override {
-        RECT r{left(), top(), left() + width(), top() + height()};
-        window_.repaintNow(r);
+    void repaint() override { window_.repaintNow(rectOf(*this)); }
+    // A moved label (the scrolling credits) is drawn at the next paint:
+    // where it was and where it is now.
+    void geometryChanged() override {
+        RECT now = rectOf(*this), both;
+        ::UnionRect(&both, &shown_, &now);
+        shown_ = now;
+        window_.invalidate(both);
     }
 
 private:
     Win32Window& window_;
+    RECT shown_;
+};
+
+// A colour swatch or a picture strip, painted by its window with the
+// TransLabels in their stacking order; presses on it drag the window and a
+// double-click is its event.
+class Win32Label final : public Label {
+public:
+    Win32Label(const ControlSpec& spec, Win32Window& window) : Label(spec) {
+        if (!spec.picture.empty()) picture_ = bitmapFromBytes(window.system().assets().bytes(spec.picture));
+    }
+    ~Win32Label() override {
+        if (picture_) ::DeleteObject(picture_);
+    }
+    void paint(HDC dc) const {
+        RECT r = rectOf(*this);
+        if (picture_) {
+            tile(dc, picture_, r, -left(), -top());
+        } else {
+            HBRUSH brush = ::CreateSolidBrush(colourRef(colour()));
+            ::FillRect(dc, &r, brush);
+            ::DeleteObject(brush);
+        }
+        if (spec().sunkenEdge) ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    }
+
+private:
+    HBITMAP picture_ = nullptr;
 };
 
 // A child window of our own class whose procedure reaches its control.
@@ -248,61 +295,10 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-void startDrag(Win32Window& window) {
-    if (!window.spec().dragAnywhere) return;
-    ::ReleaseCapture();
-    ::SendMessageA(window.hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-}
-
-class Win32Label final : public ChildControl<Label> {
-public:
-    Win32Label(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        if (!spec.picture.empty()) picture_ = bitmapFromBytes(window.system().assets().bytes(spec.picture));
-        create(kLabelClass, 0);
-    }
-    ~Win32Label() override {
-        if (picture_) ::DeleteObject(picture_);
-    }
-
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        Win32Label* self = of<Win32Label>(hwnd);
-        if (self) {
-            switch (message) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                HDC dc = ::BeginPaint(hwnd, &ps);
-                RECT r;
-                ::GetClientRect(hwnd, &r);
-                if (self->picture_) {
-                    tile(dc, self->picture_, r, 0, 0);
-                } else {
-                    HBRUSH brush = ::CreateSolidBrush(colourRef(self->colour()));
-                    ::FillRect(dc, &r, brush);
-                    ::DeleteObject(brush);
-                }
-                if (self->spec().sunkenEdge) ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-                ::EndPaint(hwnd, &ps);
-                return 0;
-            }
-            case WM_LBUTTONDBLCLK:
-                self->fireDoubleClick();
-                return 0;
-            case WM_LBUTTONDOWN:
-                startDrag(self->window_);
-                return 0;
-            }
-        }
-        return ::DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-
-private:
-    HBITMAP picture_ = nullptr;
-};
-
 class Win32EditBox final : public ChildControl<EditBox> {
 public:
     Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        create(WC_EDITA, ES_AUTOHSCROLL | (spec.tabStop ? WS_TABSTOP : 0), WS_EX_CLIENTEDGE);
+        create(WC_EDITA, ES_AUTOHSCROLL | (spec.tabStop ? WS_TABSTOP : 0));
         if (spec.maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec.maxLength), 0);
         ::SetWindowTextA(hwnd_, text().c_str());
         previous_ = reinterpret_cast<WNDPROC>(
@@ -551,7 +547,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     static bool registered = false;
     if (!registered) {
         registerClass(kWindowClass, &Win32Window::procedure);
-        registerClass(kLabelClass, &Win32Label::procedure);
         registerClass(kBarClass, &Win32SuperBar::procedure);
         INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&common);
@@ -571,12 +566,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
         std::unique_ptr<Control> control;
         HWND child = nullptr;
         switch (c.kind) {
-        case ControlKind::Label: {
-            auto p = std::make_unique<Win32Label>(c, *this);
-            child = p->hwnd();
-            control = std::move(p);
-            break;
-        }
+        case ControlKind::Label: control = std::make_unique<Win32Label>(c, *this); break;
         case ControlKind::TransLabel: control = std::make_unique<Win32TransLabel>(c, *this); break;
         case ControlKind::EditBox: {
             auto p = std::make_unique<Win32EditBox>(c, *this);
@@ -647,10 +637,45 @@ void Win32Window::removeTrayIcon() {
     trayIcon_ = nullptr;
 }
 
-TransLabel* Win32Window::transLabelAt(int x, int y) const {
-    for (const auto& c : controls())
-        if (auto* t = dynamic_cast<TransLabel*>(c.get()); t && t->spec().visible && contains(*t, x, y)) return t;
+Control* Win32Window::paintedAt(int x, int y) const {
+    for (const auto& c : controls()) {
+        if (c->kind() != ControlKind::Label && c->kind() != ControlKind::TransLabel) continue;
+        if (c->spec().visible && contains(*c, x, y)) return c.get();
+    }
     return nullptr;
+}
+
+// A press on a TransLabel is its event (each press of a double-click too);
+// on a Label or the bare background it may become a move of the window, and
+// the second press of a double-click on a Label is the Label's event. The
+// move starts only once the pointer has really moved: a window manager
+// that takes over the pointer for a move would otherwise swallow the second
+// click of a double-click.
+void Win32Window::pressed(int x, int y, WPARAM keys, bool second) {
+    Control* target = paintedAt(x, y);
+    if (auto* t = dynamic_cast<TransLabel*>(target)) {
+        t->fireLeftDown({x, y, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0,
+                         (::GetKeyState(VK_MENU) & 0x8000) != 0});
+        return;
+    }
+    if (auto* label = dynamic_cast<Label*>(target); label && second) label->fireDoubleClick();
+    if (!spec().dragAnywhere || !hwnd_) return;
+    pressAt_ = {x, y};
+    ::ClientToScreen(hwnd_, &pressAt_);
+    pressing_ = true;
+    ::SetCapture(hwnd_);
+}
+
+void Win32Window::draggedTo(POINT screen) {
+    const int dx = screen.x - pressAt_.x, dy = screen.y - pressAt_.y;
+    if (std::abs(dx) < ::GetSystemMetrics(SM_CXDRAG) && std::abs(dy) < ::GetSystemMetrics(SM_CYDRAG)) return;
+    pressing_ = false;
+    ::ReleaseCapture();
+    // The window catches up with the pointer, then moves as by its title
+    // bar: the pressed point stays under the pointer.
+    RECT r = rect();
+    ::SetWindowPos(hwnd_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageA(hwnd_, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(screen.x, screen.y));
 }
 
 Control* Win32Window::controlOf(HWND child) const {
@@ -672,10 +697,16 @@ void Win32Window::paint() {
     else
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
-    for (const auto& c : controls()) {
-        auto* t = dynamic_cast<TransLabel*>(c.get());
-        if (!t || !t->spec().visible || t->text().empty()) continue;
-        RECT r{t->left(), t->top(), t->left() + t->width(), t->top() + t->height()};
+    // The lowest control first, so each one covers those stacked beneath.
+    for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
+        if (!(*it)->spec().visible) continue;
+        if (auto* label = dynamic_cast<const Win32Label*>(it->get())) {
+            label->paint(dc);
+            continue;
+        }
+        auto* t = dynamic_cast<TransLabel*>(it->get());
+        if (!t || t->text().empty()) continue;
+        RECT r = rectOf(*t);
         ::SetTextColor(dc, colourRef(t->colour()));
         HGDIOBJ oldFont = ::SelectObject(dc, fontFor(t->spec().font));
         UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (t->spec().wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
@@ -709,34 +740,43 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_NCHITTEST: {
-        LRESULT hit = ::DefWindowProcA(hwnd_, message, wParam, lParam);
-        if (hit != HTCLIENT) return hit;
-        POINT p{x, y};
-        ::ScreenToClient(hwnd_, &p);
-        if (!transLabelAt(p.x, p.y) && spec().dragAnywhere) return HTCAPTION;
-        return HTCLIENT;
-    }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             POINT p;
             ::GetCursorPos(&p);
             ::ScreenToClient(hwnd_, &p);
-            if (TransLabel* t = transLabelAt(p.x, p.y); t && t->spec().handCursor) {
+            if (Control* c = paintedAt(p.x, p.y); c && c->kind() == ControlKind::TransLabel && c->spec().handCursor) {
                 ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
                 return TRUE;
             }
         }
         break;
     case WM_LBUTTONDOWN:
-        if (TransLabel* t = transLabelAt(x, y)) {
-            PressInfo press{x, y, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0,
-                            (::GetKeyState(VK_MENU) & 0x8000) != 0};
-            t->fireLeftDown(press);
-        }
+    case WM_LBUTTONDBLCLK:
+        pressed(x, y, wParam, message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
-        if (TransLabel* t = transLabelAt(x, y)) t->fireMouseMove();
+        if (pressing_) {
+            if (wParam & MK_LBUTTON) {
+                POINT p{x, y};
+                ::ClientToScreen(hwnd_, &p);
+                draggedTo(p);
+            } else {
+                pressing_ = false;
+                ::ReleaseCapture();
+            }
+        } else if (auto* t = dynamic_cast<TransLabel*>(paintedAt(x, y))) {
+            t->fireMouseMove();
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (pressing_) {
+            pressing_ = false;
+            ::ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressing_ = false;
         return 0;
     case WM_TIMER:
         for (const auto& c : controls())
