@@ -195,10 +195,12 @@ private:
     void pressed(int x, int y, WPARAM keys, bool second);
     void draggedTo(POINT screen);
 
-    // A press on the background or a Label: the window moves once the
-    // pointer has gone further than a click may wander.
+    // A press on the background or a Label: where it was made, and where
+    // the window was then.
     bool pressing_ = false;
+    bool dragging_ = false;
     POINT pressAt_{};
+    POINT windowAt_{};
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
@@ -648,9 +650,10 @@ Control* Win32Window::paintedAt(int x, int y) const {
 // A press on a TransLabel is its event (each press of a double-click too);
 // on a Label or the bare background it may become a move of the window, and
 // the second press of a double-click on a Label is the Label's event. The
-// move starts only once the pointer has really moved: a window manager
-// that takes over the pointer for a move would otherwise swallow the second
-// click of a double-click.
+// window follows the pointer only once the pointer has gone further than a
+// click may wander, so a double-click never moves it; the window moves
+// itself, so the pressed point stays under the pointer whether or not a
+// window manager runs.
 void Win32Window::pressed(int x, int y, WPARAM keys, bool second) {
     Control* target = paintedAt(x, y);
     if (auto* t = dynamic_cast<TransLabel*>(target)) {
@@ -662,20 +665,20 @@ void Win32Window::pressed(int x, int y, WPARAM keys, bool second) {
     if (!spec().dragAnywhere || !hwnd_) return;
     pressAt_ = {x, y};
     ::ClientToScreen(hwnd_, &pressAt_);
+    RECT r = rect();
+    windowAt_ = {r.left, r.top};
     pressing_ = true;
+    dragging_ = false;
     ::SetCapture(hwnd_);
 }
 
 void Win32Window::draggedTo(POINT screen) {
     const int dx = screen.x - pressAt_.x, dy = screen.y - pressAt_.y;
-    if (std::abs(dx) < ::GetSystemMetrics(SM_CXDRAG) && std::abs(dy) < ::GetSystemMetrics(SM_CYDRAG)) return;
-    pressing_ = false;
-    ::ReleaseCapture();
-    // The window catches up with the pointer, then moves as by its title
-    // bar: the pressed point stays under the pointer.
-    RECT r = rect();
-    ::SetWindowPos(hwnd_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageA(hwnd_, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    if (!dragging_ && std::abs(dx) < ::GetSystemMetrics(SM_CXDRAG) && std::abs(dy) < ::GetSystemMetrics(SM_CYDRAG))
+        return;
+    dragging_ = true;
+    ::SetWindowPos(hwnd_, nullptr, windowAt_.x + dx, windowAt_.y + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Control* Win32Window::controlOf(HWND child) const {
@@ -758,9 +761,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         if (pressing_) {
             if (wParam & MK_LBUTTON) {
-                POINT p{x, y};
-                ::ClientToScreen(hwnd_, &p);
-                draggedTo(p);
+                // Where the pointer was on the screen: the window under it
+                // may have moved since.
+                const DWORD at = ::GetMessagePos();
+                draggedTo({short(LOWORD(at)), short(HIWORD(at))});
             } else {
                 pressing_ = false;
                 ::ReleaseCapture();
