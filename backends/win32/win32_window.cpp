@@ -277,7 +277,8 @@ public:
 protected:
     void create(const char* className, DWORD style, DWORD exStyle = 0) {
         const ControlSpec& s = this->spec();
-        hwnd_ = ::CreateWindowExA(exStyle, className, "", WS_CHILD | (s.visible ? WS_VISIBLE : 0) | style,
+        hwnd_ = ::CreateWindowExA(exStyle, className, "",
+                                  WS_CHILD | (s.visible ? WS_VISIBLE : 0) | (s.tabStop ? WS_TABSTOP : 0) | style,
                                   s.place.left, s.place.top, s.place.width, s.place.height, window_.hwnd(),
                                   nullptr, instance(), nullptr);
         ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -300,7 +301,7 @@ protected:
 class Win32EditBox final : public ChildControl<EditBox> {
 public:
     Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        create(WC_EDITA, ES_AUTOHSCROLL | (spec.tabStop ? WS_TABSTOP : 0));
+        create(WC_EDITA, ES_AUTOHSCROLL);
         if (spec.maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec.maxLength), 0);
         ::SetWindowTextA(hwnd_, text().c_str());
         previous_ = reinterpret_cast<WNDPROC>(
@@ -853,6 +854,22 @@ void Win32WindowSystem::windowDestroyed(Win32Window* window) {
     if (windows_.empty()) ::PostQuitMessage(0);
 }
 
+// Tab and Shift+Tab move the keyboard focus through a window's controls
+// that take part, in their creation order; an edit box reached so has its
+// text selected.
+bool Win32WindowSystem::tabbed(HWND from) const {
+    HWND root = ::GetAncestor(from, GA_ROOT);
+    bool ours = std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w->hwnd() == root; });
+    if (!ours) return false;
+    HWND next = ::GetNextDlgTabItem(root, from == root ? nullptr : from, ::GetKeyState(VK_SHIFT) < 0);
+    if (!next || next == from) return false;
+    ::SetFocus(next);
+    char name[16] = {};
+    ::GetClassNameA(next, name, sizeof name);
+    if (lstrcmpiA(name, WC_EDITA) == 0) ::SendMessageA(next, EM_SETSEL, 0, -1);
+    return true;
+}
+
 int Win32WindowSystem::run() {
     if (windows_.empty()) return 0;
     MSG msg;
@@ -861,6 +878,10 @@ int Win32WindowSystem::run() {
             HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
             for (const auto& w : windows_)
                 if (w->hwnd() == root && w->spec().escCloses) w->destroyLater();
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && tabbed(msg.hwnd)) {
+            gone_.clear();
+            continue;
         }
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);

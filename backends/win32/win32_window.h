@@ -41,6 +41,8 @@ public:
     std::size_t windowCount() const { return windows_.size(); }
 
 private:
+    bool tabbed(HWND from) const;
+
     const Assets& assets_;
     MediaFactory media_;
     std::vector<std::unique_ptr<Win32Window>> windows_;

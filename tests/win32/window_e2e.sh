@@ -5,7 +5,8 @@
 #      the pointer moved by +60,+40 and +1,+1: the window follows exactly;
 #      a double-click on a swatch applies its colour and moves nothing;
 #   2. the shutdown row: the hour box takes digits only and at most five,
-#      leading zeros go and "0" empties a box when it loses the focus; a
+#      leading zeros go and "0" empties a box when it loses the focus (to
+#      Tab or a click); a
 #      click on 点击此处确定 with "0" still typed arms the shutdown and leaves
 #      the focus in the box; a second click cancels; an hour box emptied by
 #      the focus rule makes the click do nothing;
@@ -178,8 +179,9 @@ xdotool type --delay 40 'a12b3456-7'
 [[ $(box_text 100) == 12345 ]] || fail "the hour box holds '$(box_text 100)', not 12345"
 click_at "$main" 140 420
 xdotool type --delay 40 '007'
-click_at "$main" 100 420  # the minute box loses the focus
-[[ $(box_text 140) == 7 ]] || fail "007 left '$(box_text 140)' in the minute box, not 7"
+xdotool key Tab  # the minute box loses the focus to the next control
+sleep 0.3
+[[ $(box_text 140) == 7 ]] || fail "007 left '$(box_text 140)' in the minute box after Tab, not 7"
 xdotool key End shift+Home BackSpace
 xdotool type '0'
 click_at "$main" 100 420
