@@ -18,6 +18,8 @@ packages=(
   # the program end to end: a virtual display, input, screenshots, a window
   # manager, and the clipboard to read what the edit boxes hold
   xvfb xdotool x11-utils imagemagick openbox xclip
+  # a Song face with 宋体's metrics for the texts, where Wine has no 宋体
+  fonts-arphic-uming
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -23,16 +23,6 @@ HINSTANCE instance() { return ::GetModuleHandleA(nullptr); }
 
 COLORREF colourRef(Colour c) { return COLORREF(c & 0x00FFFFFF); }
 
-HFONT fontFor(const Font& font) {
-    static std::map<std::pair<int, int>, HFONT> fonts;
-    if (font.face == FontFace::DefaultGui) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    HFONT& f = fonts[{int(font.face), font.pixelHeight}];
-    if (!f)
-        f = ::CreateFontA(-font.pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
-    return f;
-}
-
 bool contains(const Control& c, int x, int y) {
     return x >= c.left() && x < c.left() + c.width() && y >= c.top() && y < c.top() + c.height();
 }
@@ -62,7 +52,45 @@ void registerClass(const char* name, WNDPROC proc, HCURSOR cursor = ::LoadCursor
     ::RegisterClassExA(&wc);
 }
 
+HFONT songFace(int pixelHeight, const char* face) {
+    return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+}
+
+// Whether the font really is one of the faces named, not a stand-in.
+bool isFace(HFONT font, std::initializer_list<const char*> faces) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    ::GetTextFaceA(dc, sizeof face, face);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return std::any_of(faces.begin(), faces.end(), [&](const char* f) { return lstrcmpiA(face, f) == 0; });
+}
+
+// The forms' texts were laid out for 宋体, whose lines are as high as its
+// characters, and the default GUI font of a Chinese system is 宋体 at 12
+// pixels. Where 宋体 is missing (Wine), another Song face with the same
+// metrics stands in for it; a face with taller lines would push the last
+// line of a wrapped label under the controls below it.
 }  // namespace
+
+HFONT fontFor(const Font& font) {
+    static std::map<int, HFONT> fonts;
+    HFONT& f = fonts[font.pixelHeight];
+    if (f) return f;
+    f = songFace(font.pixelHeight, "宋体");
+    if (!isFace(f, {"宋体", "SimSun", "NSimSun"})) {
+        HFONT standIn = songFace(font.pixelHeight, "AR PL UMing CN");
+        if (isFace(standIn, {"AR PL UMing CN"})) {
+            ::DeleteObject(f);
+            f = standIn;
+        } else {
+            ::DeleteObject(standIn);
+        }
+    }
+    return f;
+}
 
 HBITMAP bitmapFromBytes(const std::string& bytes) {
     if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;

@@ -49,6 +49,10 @@ private:
     std::vector<std::unique_ptr<Win32Window>> gone_;  // freed once their messages are done
 };
 
+// The font of a form's text: 宋体 at its pixel height (the default GUI
+// font too), or a Song face with its metrics where 宋体 is missing.
+HFONT fontFor(const Font& font);
+
 // An icon from the bytes of an .ico file, the entry nearest `size` pixels.
 HICON iconFromBytes(const std::string& bytes, int size);
 // A bitmap from the bytes of a .bmp file.

@@ -212,6 +212,20 @@ std::string fileBytes(const char* unixPath) {
     return bytes;
 }
 
+// The play-mode switch's three lines (its last one names the slider beside
+// it) lie in a 40-pixel-high label with the swatches right below it.
+TEST(Win32Fonts, ThreeLinesOfTheDefaultFontFitTheirFortyPixels) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font{}));
+    const char text[] = "点击此处设置播放模式\r\n\r\n设置皮肤透明度";
+    RECT r{0, 0, 120, 0};
+    ::DrawTextA(dc, text, -1, &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_LE(r.bottom, 40) << "the third line would be hidden under the swatches";
+    EXPECT_LE(r.right, 120) << "the first line would wrap";
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+}
+
 TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {
     const std::string ico = fileBytes(YY_ASSETS_DIR "/app.ico");
     ASSERT_FALSE(ico.empty());
