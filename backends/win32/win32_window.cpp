@@ -57,15 +57,23 @@ HFONT songFace(int pixelHeight, const char* face) {
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
-// Whether the font really is one of the faces named, not a stand-in.
-bool isFace(HFONT font, std::initializer_list<const char*> faces) {
+// Whether a face of that name is installed (a stand-in the system would
+// pick for a missing face does not count). The list is looked at, no font
+// is loaded.
+int CALLBACK faceFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool installed(const char* face) {
+    LOGFONTA wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(wanted.lfFaceName, face, LF_FACESIZE);
     HDC dc = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    char face[LF_FACESIZE] = {};
-    ::GetTextFaceA(dc, sizeof face, face);
-    ::SelectObject(dc, old);
+    bool found = false;
+    ::EnumFontFamiliesExA(dc, &wanted, &faceFound, LPARAM(&found), 0);
     ::ReleaseDC(nullptr, dc);
-    return std::any_of(faces.begin(), faces.end(), [&](const char* f) { return lstrcmpiA(face, f) == 0; });
+    return found;
 }
 
 // The forms' texts were laid out for 宋体, whose lines are as high as its
@@ -76,19 +84,11 @@ bool isFace(HFONT font, std::initializer_list<const char*> faces) {
 }  // namespace
 
 HFONT fontFor(const Font& font) {
+    static const char* const face =
+        installed("宋体") || installed("SimSun") || !installed("AR PL UMing CN") ? "宋体" : "AR PL UMing CN";
     static std::map<int, HFONT> fonts;
     HFONT& f = fonts[font.pixelHeight];
-    if (f) return f;
-    f = songFace(font.pixelHeight, "宋体");
-    if (!isFace(f, {"宋体", "SimSun", "NSimSun"})) {
-        HFONT standIn = songFace(font.pixelHeight, "AR PL UMing CN");
-        if (isFace(standIn, {"AR PL UMing CN"})) {
-            ::DeleteObject(f);
-            f = standIn;
-        } else {
-            ::DeleteObject(standIn);
-        }
-    }
+    if (!f) f = songFace(font.pixelHeight, face);
     return f;
 }
 
@@ -179,9 +179,10 @@ public:
     HWND hwnd() const { return hwnd_; }
     HBITMAP skin() const { return skin_; }
     Win32WindowSystem& system() { return system_; }
-    // Repaints the skin and the painted controls in `r` now, or at the
-    // next paint.
+    // Repaints the skin and the painted controls in `r` now (a hidden
+    // window is painted whole when it shows), or at the next paint.
     void repaintNow(const RECT& r) {
+        if (!visible()) return;
         ::InvalidateRect(hwnd_, &r, FALSE);
         ::UpdateWindow(hwnd_);
     }
@@ -198,6 +199,7 @@ protected:
         ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void applyOpacity(int alpha) override {
+        if (alpha == opacity_) return;
         opacity_ = alpha;
         ::SetLayeredWindowAttributes(hwnd_, 0, BYTE(alpha), LWA_ALPHA);
     }
@@ -331,7 +333,7 @@ public:
     Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
         create(WC_EDITA, ES_AUTOHSCROLL);
         if (spec.maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec.maxLength), 0);
-        ::SetWindowTextA(hwnd_, text().c_str());
+        if (!text().empty()) ::SetWindowTextA(hwnd_, text().c_str());
         previous_ = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32EditBox::procedure)));
         brush_ = ::CreateSolidBrush(colourRef(spec.background));
@@ -417,7 +419,7 @@ public:
 
 protected:
     void barChanged() override {
-        if (hwnd_) {
+        if (hwnd_ && ::IsWindowVisible(hwnd_)) {
             ::InvalidateRect(hwnd_, nullptr, FALSE);
             ::UpdateWindow(hwnd_);
         }

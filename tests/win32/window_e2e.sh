@@ -140,13 +140,22 @@ traced() {
 # Whether the trace after line $1 draws the text $2.
 drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextA(' | grep -a -q -F "\"$(traced "$2")\""; }
 lines() { wc -l <"$trace"; }
-# What a box holds: all of it selected and copied.
+# What a box holds: all of it selected and copied, then read from the
+# clipboard until it reads $2 (a copy can take a moment to arrive) or 3 s
+# have passed; prints what it read last. Each check below expects a text
+# other than the one copied before it.
 box_text() {
+  local text=
+  sleep 0.6  # not the second click of a double-click on the same box
   click_at "$main" "$1" 420
   sleep 0.2
   xdotool key End shift+Home ctrl+c
-  sleep 0.4
-  xclip -o -selection clipboard 2>/dev/null
+  for _ in $(seq 1 30); do
+    sleep 0.1
+    text=$(xclip -o -selection clipboard 2>/dev/null)
+    [[ $text == "$2" ]] && break
+  done
+  printf '%s' "$text"
 }
 setting() { iconv -f gbk -t utf-8 "$settings" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
 
@@ -176,41 +185,51 @@ at "$main" "$x0" "$y0" || fail "double-clicks on swatches moved the window to $(
 # 2. The shutdown row: hour box at x 88, minute box at x 128, 点击此处确定 at 152.
 click_at "$main" 100 420
 xdotool type --delay 40 'a12b3456-7'
-[[ $(box_text 100) == 12345 ]] || fail "the hour box holds '$(box_text 100)', not 12345"
+held=$(box_text 100 12345)
+[[ $held == 12345 ]] || fail "the hour box holds '$held', not 12345"
 click_at "$main" 140 420
 xdotool type --delay 40 '007'
 xdotool key Tab  # the minute box loses the focus to the next control
 sleep 0.3
-[[ $(box_text 140) == 7 ]] || fail "007 left '$(box_text 140)' in the minute box after Tab, not 7"
+held=$(box_text 140 7)
+[[ $held == 7 ]] || fail "007 left '$held' in the minute box after Tab, not 7"
 xdotool key End shift+Home BackSpace
 xdotool type '0'
 click_at "$main" 100 420
 click_at "$main" 140 420
 xdotool key End
 xdotool type '9'
-[[ $(box_text 140) == 9 ]] || fail "0 did not leave the minute box empty when it lost the focus (then 9 typed: '$(box_text 140)')"
+held=$(box_text 140 9)
+[[ $held == 9 ]] || fail "0 did not leave the minute box empty when it lost the focus (then 9 typed: '$held')"
 xdotool key End shift+Home
 xdotool type '99'  # a minute that never comes: the armed row never fires
 click_at "$main" 100 420
 xdotool key End shift+Home BackSpace
 xdotool type '0'
 from=$(lines)
+armed=$from
 click_at "$main" 190 420  # 点击此处确定, with "0" still in the hour box
 xdotool type '5'
-[[ $(box_text 100) == 05 ]] || fail "after the click on the row's label the hour box holds '$(box_text 100)', not 05: the click took the focus"
+held=$(box_text 100 05)
+[[ $held == 05 ]] || fail "after the click on the row's label the hour box holds '$held', not 05: the click took the focus"
 poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
 drawn_since "$from" 设定成功！ || fail "no 设定成功！ while arming"
 drawn_since "$from" 关机的时间为: || fail "the caption did not change to 关机的时间为:"
 tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,000003e8' ||
   fail "arming did not start the one-second check: $(tail -n +"$from" "$trace" | grep -a 'Call user32.SetTimer')"
-[[ $(box_text 140) == 99 && $(box_text 100) == 5 ]] || fail "the hour box did not become 5 when it lost the focus"
+held=$(box_text 140 99)
+[[ $held == 99 ]] || fail "the minute box holds '$held', not 99"
+held=$(box_text 100 5)
+[[ $held == 5 ]] || fail "the hour box did not become 5 when it lost the focus ('$held')"
 import -window root "$shots/window-e2e-$wm-armed.png"
 from=$(lines)
 click_at "$main" 190 420
 poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not cancel"
 drawn_since "$from" 已成功取消 || fail "no 已成功取消 while cancelling"
 drawn_since "$from" 设定关机的时间: || fail "the caption did not change to 设定关机的时间:"
-tail -n +"$from" "$trace" | grep -a -q 'KillTimer([0-9a-f]*,00000001)' || fail "cancelling did not stop the check"
+# The last word on the check's timer since arming: stopped.
+tail -n +"$armed" "$trace" | grep -a -E 'Call user32.(SetTimer|KillTimer)\([0-9a-f]*,00000001' | tail -1 |
+  grep -a -q KillTimer || fail "cancelling did not stop the check"
 click_at "$main" 100 420
 xdotool key End shift+Home BackSpace
 xdotool type '0'
