@@ -2,7 +2,8 @@
 # Installs what cross-building the Windows program and testing it under Wine
 # needs on Debian 12: the i386 architecture, mingw-w64, Wine with its 32-bit
 # half, NSIS, GoogleTest's sources, the 32-bit GStreamer plugins Wine's media
-# playback decodes with, and the zh_CN.UTF-8 locale (code page 936 in Wine).
+# playback decodes with, what the end-to-end tests drive the program with,
+# and the zh_CN.UTF-8 locale (code page 936 in Wine).
 # Safe to run again.
 set -euo pipefail
 
@@ -14,6 +15,11 @@ packages=(
   libasound2:i386 libasound2-plugins:i386
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
   gstreamer1.0-plugins-ugly:i386 gstreamer1.0-libav:i386
+  # the program end to end: a virtual display, input, screenshots, a window
+  # manager, and the clipboard to read what the edit boxes hold
+  xvfb xdotool x11-utils imagemagick openbox xclip
+  # a Song face with 宋体's metrics for the texts, where Wine has no 宋体
+  fonts-arphic-uming
 )
 
 export DEBIAN_FRONTEND=noninteractive

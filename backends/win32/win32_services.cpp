@@ -17,6 +17,18 @@ namespace {
 // The open dialog's buffer: room for many names at once.
 constexpr std::size_t kPickBufferBytes = 61440;
 
+// The common dialogs (and the printing they bring along) are loaded when
+// the first dialog opens, not before the window can show.
+using OpenFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEA);
+OpenFileDialog openFileDialog() {
+    static const OpenFileDialog dialog = [] {
+        HMODULE module = ::LoadLibraryA("comdlg32.dll");
+        return module ? reinterpret_cast<OpenFileDialog>(reinterpret_cast<void*>(::GetProcAddress(module, "GetOpenFileNameA")))
+                      : nullptr;
+    }();
+    return dialog;
+}
+
 }  // namespace
 
 bool Win32Dialogs::askYesNo(const Text& text, const Text& caption) {
@@ -61,7 +73,8 @@ std::vector<Text> Win32Dialogs::pickFiles(const Text& title, const Text& filter)
     dialog.nMaxFile = DWORD(buffer.size());
     dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameA(&dialog)) return {};
+    OpenFileDialog open = openFileDialog();
+    if (!open || !open(&dialog)) return {};
     return pickedPaths(buffer.data(), buffer.size());
 }
 

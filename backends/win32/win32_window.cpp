@@ -17,26 +17,17 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kDestroyMessage = WM_APP + 2;
 constexpr char kWindowClass[] = "YYSkinWindow";
-constexpr char kLabelClass[] = "YYLabel";
 constexpr char kBarClass[] = "YYBar";
 
 HINSTANCE instance() { return ::GetModuleHandleA(nullptr); }
 
 COLORREF colourRef(Colour c) { return COLORREF(c & 0x00FFFFFF); }
 
-HFONT fontFor(const Font& font) {
-    static std::map<std::pair<int, int>, HFONT> fonts;
-    if (font.face == FontFace::DefaultGui) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    HFONT& f = fonts[{int(font.face), font.pixelHeight}];
-    if (!f)
-        f = ::CreateFontA(-font.pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
-    return f;
-}
-
 bool contains(const Control& c, int x, int y) {
     return x >= c.left() && x < c.left() + c.width() && y >= c.top() && y < c.top() + c.height();
 }
+
+RECT rectOf(const Control& c) { return {c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}; }
 
 // Fills `r` with the bitmap tiled so that its top-left lies at (-originX,
 // -originY) of the device context.
@@ -61,7 +52,45 @@ void registerClass(const char* name, WNDPROC proc, HCURSOR cursor = ::LoadCursor
     ::RegisterClassExA(&wc);
 }
 
+HFONT songFace(int pixelHeight, const char* face) {
+    return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+}
+
+// Whether a face of that name is installed (a stand-in the system would
+// pick for a missing face does not count). The list is looked at, no font
+// is loaded.
+int CALLBACK faceFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool installed(const char* face) {
+    LOGFONTA wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(wanted.lfFaceName, face, LF_FACESIZE);
+    HDC dc = ::GetDC(nullptr);
+    bool found = false;
+    ::EnumFontFamiliesExA(dc, &wanted, &faceFound, LPARAM(&found), 0);
+    ::ReleaseDC(nullptr, dc);
+    return found;
+}
+
+// The forms' texts were laid out for 宋体, whose lines are as high as its
+// characters, and the default GUI font of a Chinese system is 宋体 at 12
+// pixels. Where 宋体 is missing (Wine), another Song face with the same
+// metrics stands in for it; a face with taller lines would push the last
+// line of a wrapped label under the controls below it.
 }  // namespace
+
+HFONT fontFor(const Font& font) {
+    static const char* const face =
+        installed("宋体") || installed("SimSun") || !installed("AR PL UMing CN") ? "宋体" : "AR PL UMing CN";
+    static std::map<int, HFONT> fonts;
+    HFONT& f = fonts[font.pixelHeight];
+    if (!f) f = songFace(font.pixelHeight, face);
+    return f;
+}
 
 HBITMAP bitmapFromBytes(const std::string& bytes) {
     if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
@@ -150,10 +179,15 @@ public:
     HWND hwnd() const { return hwnd_; }
     HBITMAP skin() const { return skin_; }
     Win32WindowSystem& system() { return system_; }
-    // Repaints the skin and the texts in `r` now.
+    // Repaints the skin and the painted controls in `r` now (a hidden
+    // window is painted whole when it shows), or at the next paint.
     void repaintNow(const RECT& r) {
+        if (!visible()) return;
         ::InvalidateRect(hwnd_, &r, FALSE);
         ::UpdateWindow(hwnd_);
+    }
+    void invalidate(const RECT& r) {
+        if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
     }
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -165,6 +199,7 @@ protected:
         ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void applyOpacity(int alpha) override {
+        if (alpha == opacity_) return;
         opacity_ = alpha;
         ::SetLayeredWindowAttributes(hwnd_, 0, BYTE(alpha), LWA_ALPHA);
     }
@@ -184,8 +219,18 @@ private:
     }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
-    TransLabel* transLabelAt(int x, int y) const;
+    // The painted control (Label or TransLabel) on top at a client point.
+    Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
+    void pressed(int x, int y, WPARAM keys, bool second);
+    void draggedTo(POINT screen);
+
+    // A press on the background or a Label: where it was made, and where
+    // the window was then.
+    bool pressing_ = false;
+    bool dragging_ = false;
+    POINT pressAt_{};
+    POINT windowAt_{};
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
@@ -203,16 +248,50 @@ namespace {
 
 class Win32TransLabel final : public TransLabel {
 public:
-    Win32TransLabel(const ControlSpec& spec, Win32Window& window) : TransLabel(spec), window_(window) {}
+    Win32TransLabel(const ControlSpec& spec, Win32Window& window)
+        : TransLabel(spec), window_(window), shown_(rectOf(*this)) {}
 
 protected:
-    void repaint() override {
-        RECT r{left(), top(), left() + width(), top() + height()};
-        window_.repaintNow(r);
+    void repaint() override { window_.repaintNow(rectOf(*this)); }
+    // A moved label (the scrolling credits) is drawn at the next paint:
+    // where it was and where it is now.
+    void geometryChanged() override {
+        RECT now = rectOf(*this), both;
+        ::UnionRect(&both, &shown_, &now);
+        shown_ = now;
+        window_.invalidate(both);
     }
 
 private:
     Win32Window& window_;
+    RECT shown_;
+};
+
+// A colour swatch or a picture strip, painted by its window with the
+// TransLabels in their stacking order; presses on it drag the window and a
+// double-click is its event.
+class Win32Label final : public Label {
+public:
+    Win32Label(const ControlSpec& spec, Win32Window& window) : Label(spec) {
+        if (!spec.picture.empty()) picture_ = bitmapFromBytes(window.system().assets().bytes(spec.picture));
+    }
+    ~Win32Label() override {
+        if (picture_) ::DeleteObject(picture_);
+    }
+    void paint(HDC dc) const {
+        RECT r = rectOf(*this);
+        if (picture_) {
+            tile(dc, picture_, r, -left(), -top());
+        } else {
+            HBRUSH brush = ::CreateSolidBrush(colourRef(colour()));
+            ::FillRect(dc, &r, brush);
+            ::DeleteObject(brush);
+        }
+        if (spec().sunkenEdge) ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    }
+
+private:
+    HBITMAP picture_ = nullptr;
 };
 
 // A child window of our own class whose procedure reaches its control.
@@ -228,7 +307,8 @@ public:
 protected:
     void create(const char* className, DWORD style, DWORD exStyle = 0) {
         const ControlSpec& s = this->spec();
-        hwnd_ = ::CreateWindowExA(exStyle, className, "", WS_CHILD | (s.visible ? WS_VISIBLE : 0) | style,
+        hwnd_ = ::CreateWindowExA(exStyle, className, "",
+                                  WS_CHILD | (s.visible ? WS_VISIBLE : 0) | (s.tabStop ? WS_TABSTOP : 0) | style,
                                   s.place.left, s.place.top, s.place.width, s.place.height, window_.hwnd(),
                                   nullptr, instance(), nullptr);
         ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -248,63 +328,12 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-void startDrag(Win32Window& window) {
-    if (!window.spec().dragAnywhere) return;
-    ::ReleaseCapture();
-    ::SendMessageA(window.hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-}
-
-class Win32Label final : public ChildControl<Label> {
-public:
-    Win32Label(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        if (!spec.picture.empty()) picture_ = bitmapFromBytes(window.system().assets().bytes(spec.picture));
-        create(kLabelClass, 0);
-    }
-    ~Win32Label() override {
-        if (picture_) ::DeleteObject(picture_);
-    }
-
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        Win32Label* self = of<Win32Label>(hwnd);
-        if (self) {
-            switch (message) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                HDC dc = ::BeginPaint(hwnd, &ps);
-                RECT r;
-                ::GetClientRect(hwnd, &r);
-                if (self->picture_) {
-                    tile(dc, self->picture_, r, 0, 0);
-                } else {
-                    HBRUSH brush = ::CreateSolidBrush(colourRef(self->colour()));
-                    ::FillRect(dc, &r, brush);
-                    ::DeleteObject(brush);
-                }
-                if (self->spec().sunkenEdge) ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-                ::EndPaint(hwnd, &ps);
-                return 0;
-            }
-            case WM_LBUTTONDBLCLK:
-                self->fireDoubleClick();
-                return 0;
-            case WM_LBUTTONDOWN:
-                startDrag(self->window_);
-                return 0;
-            }
-        }
-        return ::DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-
-private:
-    HBITMAP picture_ = nullptr;
-};
-
 class Win32EditBox final : public ChildControl<EditBox> {
 public:
     Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        create(WC_EDITA, ES_AUTOHSCROLL | (spec.tabStop ? WS_TABSTOP : 0), WS_EX_CLIENTEDGE);
+        create(WC_EDITA, ES_AUTOHSCROLL);
         if (spec.maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec.maxLength), 0);
-        ::SetWindowTextA(hwnd_, text().c_str());
+        if (!text().empty()) ::SetWindowTextA(hwnd_, text().c_str());
         previous_ = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32EditBox::procedure)));
         brush_ = ::CreateSolidBrush(colourRef(spec.background));
@@ -390,7 +419,7 @@ public:
 
 protected:
     void barChanged() override {
-        if (hwnd_) {
+        if (hwnd_ && ::IsWindowVisible(hwnd_)) {
             ::InvalidateRect(hwnd_, nullptr, FALSE);
             ::UpdateWindow(hwnd_);
         }
@@ -551,7 +580,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     static bool registered = false;
     if (!registered) {
         registerClass(kWindowClass, &Win32Window::procedure);
-        registerClass(kLabelClass, &Win32Label::procedure);
         registerClass(kBarClass, &Win32SuperBar::procedure);
         INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&common);
@@ -571,12 +599,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
         std::unique_ptr<Control> control;
         HWND child = nullptr;
         switch (c.kind) {
-        case ControlKind::Label: {
-            auto p = std::make_unique<Win32Label>(c, *this);
-            child = p->hwnd();
-            control = std::move(p);
-            break;
-        }
+        case ControlKind::Label: control = std::make_unique<Win32Label>(c, *this); break;
         case ControlKind::TransLabel: control = std::make_unique<Win32TransLabel>(c, *this); break;
         case ControlKind::EditBox: {
             auto p = std::make_unique<Win32EditBox>(c, *this);
@@ -647,10 +670,46 @@ void Win32Window::removeTrayIcon() {
     trayIcon_ = nullptr;
 }
 
-TransLabel* Win32Window::transLabelAt(int x, int y) const {
-    for (const auto& c : controls())
-        if (auto* t = dynamic_cast<TransLabel*>(c.get()); t && t->spec().visible && contains(*t, x, y)) return t;
+Control* Win32Window::paintedAt(int x, int y) const {
+    for (const auto& c : controls()) {
+        if (c->kind() != ControlKind::Label && c->kind() != ControlKind::TransLabel) continue;
+        if (c->spec().visible && contains(*c, x, y)) return c.get();
+    }
     return nullptr;
+}
+
+// A press on a TransLabel is its event (each press of a double-click too);
+// on a Label or the bare background it may become a move of the window, and
+// the second press of a double-click on a Label is the Label's event. The
+// window follows the pointer only once the pointer has gone further than a
+// click may wander, so a double-click never moves it; the window moves
+// itself, so the pressed point stays under the pointer whether or not a
+// window manager runs.
+void Win32Window::pressed(int x, int y, WPARAM keys, bool second) {
+    Control* target = paintedAt(x, y);
+    if (auto* t = dynamic_cast<TransLabel*>(target)) {
+        t->fireLeftDown({x, y, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0,
+                         (::GetKeyState(VK_MENU) & 0x8000) != 0});
+        return;
+    }
+    if (auto* label = dynamic_cast<Label*>(target); label && second) label->fireDoubleClick();
+    if (!spec().dragAnywhere || !hwnd_) return;
+    pressAt_ = {x, y};
+    ::ClientToScreen(hwnd_, &pressAt_);
+    RECT r = rect();
+    windowAt_ = {r.left, r.top};
+    pressing_ = true;
+    dragging_ = false;
+    ::SetCapture(hwnd_);
+}
+
+void Win32Window::draggedTo(POINT screen) {
+    const int dx = screen.x - pressAt_.x, dy = screen.y - pressAt_.y;
+    if (!dragging_ && std::abs(dx) < ::GetSystemMetrics(SM_CXDRAG) && std::abs(dy) < ::GetSystemMetrics(SM_CYDRAG))
+        return;
+    dragging_ = true;
+    ::SetWindowPos(hwnd_, nullptr, windowAt_.x + dx, windowAt_.y + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Control* Win32Window::controlOf(HWND child) const {
@@ -672,10 +731,16 @@ void Win32Window::paint() {
     else
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
-    for (const auto& c : controls()) {
-        auto* t = dynamic_cast<TransLabel*>(c.get());
-        if (!t || !t->spec().visible || t->text().empty()) continue;
-        RECT r{t->left(), t->top(), t->left() + t->width(), t->top() + t->height()};
+    // The lowest control first, so each one covers those stacked beneath.
+    for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
+        if (!(*it)->spec().visible) continue;
+        if (auto* label = dynamic_cast<const Win32Label*>(it->get())) {
+            label->paint(dc);
+            continue;
+        }
+        auto* t = dynamic_cast<TransLabel*>(it->get());
+        if (!t || t->text().empty()) continue;
+        RECT r = rectOf(*t);
         ::SetTextColor(dc, colourRef(t->colour()));
         HGDIOBJ oldFont = ::SelectObject(dc, fontFor(t->spec().font));
         UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (t->spec().wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
@@ -709,34 +774,44 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_NCHITTEST: {
-        LRESULT hit = ::DefWindowProcA(hwnd_, message, wParam, lParam);
-        if (hit != HTCLIENT) return hit;
-        POINT p{x, y};
-        ::ScreenToClient(hwnd_, &p);
-        if (!transLabelAt(p.x, p.y) && spec().dragAnywhere) return HTCAPTION;
-        return HTCLIENT;
-    }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             POINT p;
             ::GetCursorPos(&p);
             ::ScreenToClient(hwnd_, &p);
-            if (TransLabel* t = transLabelAt(p.x, p.y); t && t->spec().handCursor) {
+            if (Control* c = paintedAt(p.x, p.y); c && c->kind() == ControlKind::TransLabel && c->spec().handCursor) {
                 ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
                 return TRUE;
             }
         }
         break;
     case WM_LBUTTONDOWN:
-        if (TransLabel* t = transLabelAt(x, y)) {
-            PressInfo press{x, y, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0,
-                            (::GetKeyState(VK_MENU) & 0x8000) != 0};
-            t->fireLeftDown(press);
-        }
+    case WM_LBUTTONDBLCLK:
+        pressed(x, y, wParam, message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
-        if (TransLabel* t = transLabelAt(x, y)) t->fireMouseMove();
+        if (pressing_) {
+            if (wParam & MK_LBUTTON) {
+                // Where the pointer was on the screen: the window under it
+                // may have moved since.
+                const DWORD at = ::GetMessagePos();
+                draggedTo({short(LOWORD(at)), short(HIWORD(at))});
+            } else {
+                pressing_ = false;
+                ::ReleaseCapture();
+            }
+        } else if (auto* t = dynamic_cast<TransLabel*>(paintedAt(x, y))) {
+            t->fireMouseMove();
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (pressing_) {
+            pressing_ = false;
+            ::ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressing_ = false;
         return 0;
     case WM_TIMER:
         for (const auto& c : controls())
@@ -809,6 +884,22 @@ void Win32WindowSystem::windowDestroyed(Win32Window* window) {
     if (windows_.empty()) ::PostQuitMessage(0);
 }
 
+// Tab and Shift+Tab move the keyboard focus through a window's controls
+// that take part, in their creation order; an edit box reached so has its
+// text selected.
+bool Win32WindowSystem::tabbed(HWND from) const {
+    HWND root = ::GetAncestor(from, GA_ROOT);
+    bool ours = std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w->hwnd() == root; });
+    if (!ours) return false;
+    HWND next = ::GetNextDlgTabItem(root, from == root ? nullptr : from, ::GetKeyState(VK_SHIFT) < 0);
+    if (!next || next == from) return false;
+    ::SetFocus(next);
+    char name[16] = {};
+    ::GetClassNameA(next, name, sizeof name);
+    if (lstrcmpiA(name, WC_EDITA) == 0) ::SendMessageA(next, EM_SETSEL, 0, -1);
+    return true;
+}
+
 int Win32WindowSystem::run() {
     if (windows_.empty()) return 0;
     MSG msg;
@@ -817,6 +908,10 @@ int Win32WindowSystem::run() {
             HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
             for (const auto& w : windows_)
                 if (w->hwnd() == root && w->spec().escCloses) w->destroyLater();
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && tabbed(msg.hwnd)) {
+            gone_.clear();
+            continue;
         }
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);

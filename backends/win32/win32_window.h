@@ -41,11 +41,17 @@ public:
     std::size_t windowCount() const { return windows_.size(); }
 
 private:
+    bool tabbed(HWND from) const;
+
     const Assets& assets_;
     MediaFactory media_;
     std::vector<std::unique_ptr<Win32Window>> windows_;
     std::vector<std::unique_ptr<Win32Window>> gone_;  // freed once their messages are done
 };
+
+// The font of a form's text: 宋体 at its pixel height (the default GUI
+// font too), or a Song face with its metrics where 宋体 is missing.
+HFONT fontFor(const Font& font);
 
 // An icon from the bytes of an .ico file, the entry nearest `size` pixels.
 HICON iconFromBytes(const std::string& bytes, int size);

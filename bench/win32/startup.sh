@@ -1,21 +1,45 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under Wine against a bare Win32 window,
 # in alternating rounds: the time from starting each to its window being
-# mapped, and the program's memory once it has settled (a stored three-row
-# playlist, so no first-run question).
+# mapped and the processor time the process had used by then (the steadier
+# figure on a busy machine), and the program's memory once it has settled (a stored three-row
+# playlist, so no first-run question), and the size of its executable.
 #
-#   bash bench/win32/startup.sh BUILD_DIR [ROUNDS]     (BUILD_DIR: build-win32)
+# The map is seen as the X server reports it (an event, not a poll that
+# would take the processor from the program being timed). A Wine process
+# that waits on a pipe keeps Wine's desktop process running through every
+# round, as a desktop always is on Windows: otherwise a round would pay for
+# starting the desktop or not by chance.
+#
+# Further executables of the program (another build, say before a change)
+# join the same rounds, each measured right after the build's own.
+#
+#   bash bench/win32/startup.sh BUILD_DIR [ROUNDS [OTHER.exe ...]]   (BUILD_DIR: build-win32)
 set -uo pipefail
-build=$(realpath "$1") rounds=${2:-5}
+build=$(realpath "$1") rounds=${2:-10}
+others=()
+for other in "${@:3}"; do others+=("$(realpath "$other")"); done
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb.sh"
 root="$build/wine"
+# Ahead of other work on the machine (as root): everything started below,
+# the display and the Wine server included, inherits it.
+renice -n -15 -p $$ >/dev/null 2>&1 || true
 export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+work=$(mktemp -d)
+keeper=
+cleanup() {
+  exec 3>&- 2>/dev/null
+  [[ -n $keeper ]] && wait "$keeper" 2>/dev/null
+  wineserver -k 2>/dev/null
+  yy_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
 if [[ -z "${DISPLAY:-}" ]]; then
   yy_start_xvfb || exit 1
   export DISPLAY=$YY_XVFB_DISPLAY
-  trap yy_stop_xvfb EXIT
 fi
 program="$build/backends/win32/youyou-music.exe" bare="$build/bench/win32/bare_window.exe"
 settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/柚柚音乐"
@@ -23,40 +47,85 @@ mkdir -p "$settings_dir"
 printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
   iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
 wineserver -p  # one warm server for every round
-work=$(mktemp -d)
+mkfifo "$work/idle"
+wine cmd <"$work/idle" >/dev/null 2>&1 &
+keeper=$!
+exec 3>"$work/idle"
+sleep 2
 
-# Milliseconds from start to the named window being mapped; leaves the
-# process running in $pid.
+# On-processor time of all threads of process $1, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+
+# Sets $ms to the milliseconds from starting $2 to a window whose name
+# matches $1 being mapped, and $cpu to the milliseconds of processor time
+# the process had used by then; leaves the process running in $pid.
 mapped_after() {
-  local name=$1 exe=$2 start end
+  local name=$1 exe=$2 start end used
+  : >"$work/mapped"
+  : >"$work/pid"
+  # xev ends at the next event once the reader has gone, or after 35 s.
+  timeout 35 xev -root -event substructure | while IFS= read -r line; do
+    if [[ $line == MapNotify* ]]; then
+      IFS= read -r line
+      id=${line#*window } id=${id%%,*}
+      if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ $name ]]; then
+        now=$(date +%s%N)
+        echo "$now $(cpu_ns "$(<"$work/pid")")" >"$work/mapped"
+        break
+      fi
+    fi
+  done &
+  local watcher=$!
+  sleep 0.3  # xev listens from here on
   start=$(date +%s%N)
   wine "$exe" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do sleep 0.005; done
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  echo "$pid" >"$work/pid"
+  for _ in $(seq 1 300); do [[ -s $work/mapped ]] && break; sleep 0.1; done
+  read -r end used <"$work/mapped"
+  kill "$watcher" 2>/dev/null
+  ms=$(((${end:-$start} - start) / 1000000))
+  cpu=$((${used:-0} / 1000000))
 }
 # Ends the process and waits until its window is gone.
 stop() {
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.02; done
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.05; done
+  sleep 0.5
 }
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
-total_program=0 total_bare=0
-mapped_after '^bare$' "$bare" >/dev/null; stop '^bare$'  # warm-up
+programs=("$program" "${others[@]}")
+mapped_after '^bare$' "$bare"; stop '^bare$'  # warm-up
+for exe in "${programs[@]}"; do mapped_after '^柚柚音乐$' "$exe"; stop '柚柚音乐'; done
 for round in $(seq 1 "$rounds"); do
-  mapped_after '^bare$' "$bare" >"$work/ms"; b=$(<"$work/ms"); stop '^bare$'
-  mapped_after '柚柚音乐' "$program" >"$work/ms"; p=$(<"$work/ms")
-  if ((round == rounds)); then
-    sleep 3
-    rss=$(pgrep -f 'youyou-music\.exe' | head -1 | xargs -r ps -o rss= -p | tr -d ' ')
-  fi
-  stop '柚柚音乐'
-  echo "round: bare ${b} ms, program ${p} ms"
-  total_bare=$((total_bare + b)) total_program=$((total_program + p))
+  mapped_after '^bare$' "$bare"; stop '^bare$'
+  bare_ms=$((ms > 0 ? ms : 1))
+  line="round $round: bare $ms ms ($cpu ms processor)"
+  echo "$ms" >>"$work/bare"
+  echo "$cpu" >>"$work/bare.cpu"
+  for i in "${!programs[@]}"; do
+    mapped_after '^柚柚音乐$' "${programs[$i]}"
+    if ((round == rounds)); then
+      sleep 3
+      rss[$i]=$(ps -o rss= -p "$pid" 2>/dev/null | tr -d ' ')
+    fi
+    stop '柚柚音乐'
+    line+=", program$((i > 0 ? i : 0)) $ms ms ($cpu ms)"
+    echo "$ms" >>"$work/program$i"
+    echo "$cpu" >>"$work/program$i.cpu"
+    awk "BEGIN{print $ms / $bare_ms}" >>"$work/program$i.ratio"
+  done
+  echo "${line/program0/program}"
 done
-wineserver -k
-echo "mean: bare $((total_bare / rounds)) ms, program $((total_program / rounds)) ms," \
-  "ratio $(awk "BEGIN{printf \"%.2f\", $total_program/$total_bare}")"
-echo "program memory after settling: ${rss:-?} KiB resident"
+mb=$(median <"$work/bare") cb=$(median <"$work/bare.cpu")
+echo "bare: median $mb ms, mean $(awk '{s+=$1} END {print int(s/NR)}' "$work/bare") ms; processor median $cb ms"
+for i in "${!programs[@]}"; do
+  mp=$(median <"$work/program$i") cp=$(median <"$work/program$i.cpu")
+  echo "${programs[$i]}: median $mp ms (ratio $(awk "BEGIN{printf \"%.2f\", $mp/$mb}") to bare)," \
+    "processor median $cp ms (ratio $(awk "BEGIN{printf \"%.2f\", $cp/$cb}")),"  \
+    "median of the rounds' own ratios $(median <"$work/program$i.ratio" | awk '{printf "%.2f", $1}'),"  \
+    "mean $(awk '{s+=$1} END {print int(s/NR)}' "$work/program$i") ms;" \
+    "memory after settling ${rss[$i]:-?} KiB resident; executable $(stat -c %s "${programs[$i]}") bytes"
+done

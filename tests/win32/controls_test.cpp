@@ -40,7 +40,10 @@ WindowSpec form() {
     bar.maximum = 100;
     ControlSpec label = control(ControlKind::TransLabel, "透明标签1", {130, 40, 60, 16});
     label.text = "播放";
-    w.controls = {edit, bar, label, control(ControlKind::ListView, "超级列表框1", {10, 70, 200, 100}),
+    // A swatch partly under the TransLabel: the label is stacked above it.
+    ControlSpec swatch = control(ControlKind::Label, "标签1", {130, 40, 60, 30});
+    swatch.colour = 0x0000FF;
+    w.controls = {edit, bar, label, swatch, control(ControlKind::ListView, "超级列表框1", {10, 70, 200, 100}),
                   control(ControlKind::Timer, "时钟1", {})};
     return w;
 }
@@ -141,11 +144,25 @@ TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
     auto& label = window->control<TransLabel>("透明标签1");
     int presses = 0;
     label.onLeftDown = [&](const PressInfo&) { ++presses; };
-    ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 45));
-    ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));  // bare background
-    EXPECT_EQ(presses, 1);
-    EXPECT_EQ(::SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(window->left() + 5, window->top() + 5)), HTCAPTION)
-        << "bare background drags the window";
+    auto& swatch = window->control<Label>("标签1");
+    int doubleClicks = 0;
+    swatch.onDoubleClick = [&] { ++doubleClicks; };
+    const int left = window->left(), top = window->top();
+    auto click = [&](UINT message, int x, int y) {
+        ::SendMessageA(hwnd, message, MK_LBUTTON, MAKELPARAM(x, y));
+        ::SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    click(WM_LBUTTONDOWN, 140, 45);  // the TransLabel, over the swatch
+    click(WM_LBUTTONDBLCLK, 140, 45);
+    EXPECT_EQ(presses, 2) << "each press of a double-click reaches the TransLabel";
+    click(WM_LBUTTONDOWN, 5, 5);  // bare background
+    click(WM_LBUTTONDOWN, 140, 65);  // the swatch below the label
+    EXPECT_EQ(doubleClicks, 0) << "a single press is not the swatch's event";
+    click(WM_LBUTTONDBLCLK, 140, 65);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(window->left(), left) << "presses that do not move the pointer leave the window where it was";
+    EXPECT_EQ(window->top(), top);
 
     auto& timer = window->control<Timer>("时钟1");
     int ticks = 0;
@@ -193,6 +210,20 @@ std::string fileBytes(const char* unixPath) {
     ::ReadFile(h, bytes.data(), DWORD(bytes.size()), &read, nullptr);
     ::CloseHandle(h);
     return bytes;
+}
+
+// The play-mode switch's three lines (its last one names the slider beside
+// it) lie in a 40-pixel-high label with the swatches right below it.
+TEST(Win32Fonts, ThreeLinesOfTheDefaultFontFitTheirFortyPixels) {
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font{}));
+    const char text[] = "点击此处设置播放模式\r\n\r\n设置皮肤透明度";
+    RECT r{0, 0, 120, 0};
+    ::DrawTextA(dc, text, -1, &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_LE(r.bottom, 40) << "the third line would be hidden under the swatches";
+    EXPECT_LE(r.right, 120) << "the first line would wrap";
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
 }
 
 TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {

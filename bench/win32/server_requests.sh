@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The number of requests the Windows program's first thread makes to the
+# Wine server in its first 2.5 seconds (start-up, then idling), against the
+# bare Win32 window: a count that, unlike a time, does not depend on how
+# busy the machine is. Every request is a round trip to another process, so
+# fewer of them means a faster start. The server runs with its request log
+# on, in a prefix of its own under BUILD_DIR.
+#
+#   bash bench/win32/server_requests.sh BUILD_DIR [OTHER.exe ...]   (BUILD_DIR: build-win32)
+set -uo pipefail
+build=$(realpath "$1")
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb.sh"
+root="$build/wine-requests"
+mkdir -p "$root/home"
+export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+work=$(mktemp -d)
+cleanup() {
+  exec 3>&- 2>/dev/null
+  wineserver -k 2>/dev/null
+  yy_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [[ -z "${DISPLAY:-}" ]]; then
+  yy_start_xvfb || exit 1
+  export DISPLAY=$YY_XVFB_DISPLAY
+fi
+[[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/柚柚音乐"
+mkdir -p "$settings_dir"
+printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
+  iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
+wineserver -f -p -d1 >"$work/server.log" 2>&1 &
+sleep 0.5
+# The desktop stays up between the programs (see startup.sh).
+mkfifo "$work/idle"
+wine cmd <"$work/idle" >/dev/null 2>&1 &
+exec 3>"$work/idle"
+sleep 4
+
+count() {
+  local exe=$1 from pid first
+  from=$(wc -l <"$work/server.log")
+  wine "$exe" >/dev/null 2>&1 &
+  pid=$!
+  sleep 2.5
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  tail -n +"$from" "$work/server.log" >"$work/part.log"
+  first=$(grep -a -o '^[0-9a-f]*: init_first_thread' "$work/part.log" | head -1 | cut -d: -f1)
+  grep -a "^$first: [a-z_]*(" "$work/part.log" | grep -a -c -v ') = '
+}
+echo "bare window: $(count "$build/bench/win32/bare_window.exe") requests"
+for exe in "$build/backends/win32/youyou-music.exe" "${@:2}"; do
+  echo "$exe: $(count "$(realpath "$exe")") requests"
+done

@@ -1,0 +1,361 @@
+#!/usr/bin/env bash
+# The Windows program's windows as a user handles them, under Wine on a
+# virtual display, bare or with a window manager (openbox):
+#   1. a press on the main window's background, and on a colour swatch, then
+#      the pointer moved by +60,+40 and +1,+1: the window follows exactly;
+#      a double-click on a swatch applies its colour and moves nothing;
+#   2. the shutdown row: the hour box takes digits only and at most five,
+#      leading zeros go and "0" empties a box when it loses the focus (to
+#      Tab or a click); a
+#      click on 点击此处确定 with "0" still typed arms the shutdown and leaves
+#      the focus in the box; a second click cancels; an hour box emptied by
+#      the focus rule makes the click do nothing;
+#   3. the about window: its links and credits show over the picture
+#      strips, a link opens its address through the shell (a stand-in for
+#      the desktop's browser records it), 支持作者 opens its two addresses
+#      only once its message is dismissed, and the window drags by its
+#      strips but not by a link;
+#   4. the main window dragged against the top and the left edge docks
+#      when the pointer leaves and comes back when it returns.
+# What the row draws is read from a trace of the program's DrawTextA and
+# SetTimer calls; what the boxes hold, from the clipboard after a copy.
+# Screenshots stay in SHOT_DIR.
+#
+#   window_e2e.sh PROGRAM.exe WINE_ROOT SHOT_DIR none|openbox
+set -uo pipefail
+exe=$1 root=$(realpath -m "$2") shots=$3 wm=$4
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb.sh"
+
+export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+mkdir -p "$shots"
+work=$(mktemp -d)
+pid= wm_pid= own_display=no
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [[ $own_display == no ]] || yy_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+status=0
+fail() { echo "FAIL ($wm): $*"; status=1; }
+stop() {
+  echo "FAIL ($wm): $*"
+  echo "[  FAILED  ] the windows end to end ($wm)"
+  exit 1
+}
+
+# Wine draws a program's windows on the display its desktop process runs
+# on: a display of our own gets a Wine server of its own.
+if [[ -z "${DISPLAY:-}" ]]; then
+  timeout 20 wineserver -w 2>/dev/null
+  yy_start_xvfb || stop "no virtual display"
+  export DISPLAY=$YY_XVFB_DISPLAY
+  own_display=yes
+fi
+if [[ $wm == openbox ]]; then
+  command -v openbox >/dev/null || stop "openbox is not installed"
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+      xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
+      sleep 0.1
+    done
+    xprop -root _OB_THEME 2>/dev/null | grep -q '= "' || stop "openbox did not start"
+  fi
+fi
+
+# Polls `$2...` every 0.1 s until it succeeds or $1 seconds have passed.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A normal start: the appearance stored, no playlist, no first-run question.
+users="$WINEPREFIX/drive_c/users/$(id -un)"
+settings="$users/AppData/Roaming/柚柚音乐/播放列表.ylz"
+mkdir -p "$(dirname "$settings")"
+printf '[配置]\r\n透明度=255\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n' |
+  iconv -f utf-8 -t gbk >"$settings"
+# The trace names only the calls read below.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
+  /d 'user32.DrawTextA;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
+# The desktop's browser, as the shell finds it: records what it is given.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+: >"$work/opened"
+
+trace="$work/trace"
+PATH="$work/bin:$PATH" WINEDEBUG=+relay wine "$exe" >/dev/null 2>"$trace" &
+pid=$!
+
+# The program's visible window of that size; prints its id.
+window_sized() {
+  local id
+  for id in $(xdotool search --onlyvisible --class 'youyou-music' 2>/dev/null); do
+    [[ "$(xwininfo -id "$id" 2>/dev/null | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')" == "$1" ]] &&
+      { echo "$id"; return 0; }
+  done
+  return 1
+}
+# "x y" of the window's top-left corner; "w h" of its size.
+where() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+size() { xwininfo -id "$1" 2>/dev/null | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h}'; }
+at() { [[ "$(where "$1")" == "$2 $3" ]]; }
+# A click at a point of the window.
+click_at() {
+  local x y
+  read -r x y < <(where "$1")
+  xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+# Press at a point of the window, move the pointer by +60,+40 and +1,+1,
+# release; prints how far the window went.
+drag_from() {
+  local x y x2 y2
+  read -r x y < <(where "$1")
+  xdotool mousemove $((x + $2)) $((y + $3)) mousedown 1
+  sleep 0.2
+  xdotool mousemove $((x + $2 + 60)) $((y + $3 + 40))
+  sleep 0.3
+  xdotool mousemove $((x + $2 + 61)) $((y + $3 + 41))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  read -r x2 y2 < <(where "$1")
+  echo "$((x2 - x)),$((y2 - y))"
+}
+# How the trace shows a GBK text: bytes above 0x7f as \xNN.
+traced() {
+  printf '%s' "$1" | iconv -f utf-8 -t gbk | od -An -v -tu1 |
+    awk '{for (i = 1; i <= NF; i++) if ($i > 127) printf "\\x%02x", $i; else printf "%c", $i}'
+}
+# Whether the trace after line $1 draws the text $2.
+drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextA(' | grep -a -q -F "\"$(traced "$2")\""; }
+lines() { wc -l <"$trace"; }
+# What a box holds: all of it selected and copied, then read from the
+# clipboard until it reads $2 (a copy can take a moment to arrive) or 3 s
+# have passed; prints what it read last. Each check below expects a text
+# other than the one copied before it.
+box_text() {
+  local text=
+  sleep 0.6  # not the second click of a double-click on the same box
+  click_at "$main" "$1" 420
+  sleep 0.2
+  xdotool key End shift+Home ctrl+c
+  for _ in $(seq 1 30); do
+    sleep 0.1
+    text=$(xclip -o -selection clipboard 2>/dev/null)
+    [[ $text == "$2" ]] && break
+  done
+  printf '%s' "$text"
+}
+setting() { iconv -f gbk -t utf-8 "$settings" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
+
+main=$(poll 60 window_sized 240x400 && window_sized 240x400) || stop "the main window did not show"
+sleep 1
+
+# 1. Dragging.
+moved=$(drag_from "$main" 4 100)
+[[ $moved == 61,41 ]] || fail "dragged by the background, the window moved by $moved, not 61,41"
+click_at "$main" 120 392  # the chevron folds the panel out
+poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
+moved=$(drag_from "$main" 16 488)
+[[ $moved == 61,41 ]] || fail "dragged by a swatch, the window moved by $moved, not 61,41"
+moved=$(drag_from "$main" 120 300)
+[[ $moved == 0,0 ]] || fail "a press on the list moved the window by $moved"
+read -r x0 y0 < <(where "$main")
+for swatch in "152 8388736" "176 16711680"; do
+  read -r sx colour <<<"$swatch"
+  xdotool mousemove $((x0 + sx)) $((y0 + 488))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 100 1
+  poll 5 test "$(setting 文本颜色)" == "$colour" ||
+    fail "a double-click on the swatch at $sx did not store 文本颜色=$colour (it is $(setting 文本颜色))"
+done
+at "$main" "$x0" "$y0" || fail "double-clicks on swatches moved the window to $(where "$main")"
+
+# 2. The shutdown row: hour box at x 88, minute box at x 128, 点击此处确定 at 152.
+click_at "$main" 100 420
+xdotool type --delay 40 'a12b3456-7'
+held=$(box_text 100 12345)
+[[ $held == 12345 ]] || fail "the hour box holds '$held', not 12345"
+click_at "$main" 140 420
+xdotool type --delay 40 '007'
+xdotool key Tab  # the minute box loses the focus to the next control
+sleep 0.3
+held=$(box_text 140 7)
+[[ $held == 7 ]] || fail "007 left '$held' in the minute box after Tab, not 7"
+xdotool key End shift+Home BackSpace
+xdotool type '0'
+click_at "$main" 100 420
+click_at "$main" 140 420
+xdotool key End
+xdotool type '9'
+held=$(box_text 140 9)
+[[ $held == 9 ]] || fail "0 did not leave the minute box empty when it lost the focus (then 9 typed: '$held')"
+xdotool key End shift+Home
+xdotool type '99'  # a minute that never comes: the armed row never fires
+click_at "$main" 100 420
+xdotool key End shift+Home BackSpace
+xdotool type '0'
+from=$(lines)
+armed=$from
+click_at "$main" 190 420  # 点击此处确定, with "0" still in the hour box
+xdotool type '5'
+held=$(box_text 100 05)
+[[ $held == 05 ]] || fail "after the click on the row's label the hour box holds '$held', not 05: the click took the focus"
+poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
+drawn_since "$from" 设定成功！ || fail "no 设定成功！ while arming"
+drawn_since "$from" 关机的时间为: || fail "the caption did not change to 关机的时间为:"
+tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,000003e8' ||
+  fail "arming did not start the one-second check: $(tail -n +"$from" "$trace" | grep -a 'Call user32.SetTimer')"
+held=$(box_text 140 99)
+[[ $held == 99 ]] || fail "the minute box holds '$held', not 99"
+held=$(box_text 100 5)
+[[ $held == 5 ]] || fail "the hour box did not become 5 when it lost the focus ('$held')"
+import -window root "$shots/window-e2e-$wm-armed.png"
+from=$(lines)
+click_at "$main" 190 420
+poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not cancel"
+drawn_since "$from" 已成功取消 || fail "no 已成功取消 while cancelling"
+drawn_since "$from" 设定关机的时间: || fail "the caption did not change to 设定关机的时间:"
+# The last word on the check's timer since arming: stopped.
+tail -n +"$armed" "$trace" | grep -a -E 'Call user32.(SetTimer|KillTimer)\([0-9a-f]*,00000001' | tail -1 |
+  grep -a -q KillTimer || fail "cancelling did not stop the check"
+click_at "$main" 100 420
+xdotool key End shift+Home BackSpace
+xdotool type '0'
+click_at "$main" 140 420  # the hour box loses the focus: empty
+from=$(lines)
+click_at "$main" 190 420
+sleep 1.5
+tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,' && fail "an emptied hour box armed the row"
+drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定成功！"
+
+# 3. The about window: the ring at the top right.
+click_at "$main" 180 12
+about=$(poll 20 window_sized 321x241 && window_sized 321x241) || stop "the about window did not open"
+read -r ax ay < <(where "$about")
+sleep 1.5
+import -window root "$work/about1.png"
+sleep 1
+import -window root "$shots/window-e2e-$wm-about.png"
+# 桐枝工作室 in yellow over the bottom strip.
+yellow=$(convert "$shots/window-e2e-$wm-about.png" -crop "112x16+$((ax + 104))+$((ay + 216))" +repage \
+  -fuzz 25% -fill white -opaque yellow -fill black +opaque white -format '%[fx:mean]' info:)
+awk "BEGIN{exit !($yellow > 0.03)}" || fail "the link 桐枝工作室 does not show over the strip (yellow share $yellow)"
+# The credits move in the band between the strips.
+band="232x150+$((ax + 40))+$((ay + 25))"
+convert "$work/about1.png" -crop "$band" +repage "$work/band1.png"
+convert "$shots/window-e2e-$wm-about.png" -crop "$band" +repage "$work/band2.png"
+changed=$(compare -metric AE "$work/band1.png" "$work/band2.png" null: 2>&1)
+[[ ${changed%% *} =~ ^[0-9]+$ ]] && ((${changed%% *} > 100)) || fail "the credits do not scroll ($changed pixels changed)"
+click_at "$about" 150 224
+poll 10 grep -q -x 'https://youyou-music.example.org/studio/' "$work/opened" ||
+  fail "桐枝工作室 did not open its address (opened: $(tr '\n' ' ' <"$work/opened"))"
+click_at "$about" 60 224  # 支持作者: the message first
+message() { xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1; }
+if poll 10 message; then
+  box=$(xdotool search --onlyvisible --name '信息：' | head -1)
+  sleep 1
+  grep -q ptp.php "$work/opened" && fail "a referral page opened before the message was dismissed"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+  for address in https://friends.example.org/pages/ptp.php?refid=youyou \
+    https://partners.example.net/pages/ptp.php?refid=youyou; do
+    poll 10 grep -q -x -F "$address" "$work/opened" || fail "支持作者 did not open $address"
+  done
+else
+  fail "支持作者 showed no message"
+fi
+moved=$(drag_from "$about" 150 200)
+[[ $moved == 61,41 ]] || fail "dragged by the bottom strip, the about window moved by $moved"
+moved=$(drag_from "$about" 150 10)
+[[ $moved == 61,41 ]] || fail "dragged by the top strip, the about window moved by $moved"
+moved=$(drag_from "$about" 250 224)  # 网络赚钱
+[[ $moved == 0,0 ]] || fail "a press on a link moved the about window by $moved"
+poll 10 grep -q -x 'https://youyou-music.example.org/blog/' "$work/opened" || fail "网络赚钱 did not open its address"
+click_at "$about" 303 231  # X
+gone() { ! xwininfo -id "$about" 2>&1 | grep -q IsViewable; }
+poll 10 gone || fail "X did not close the about window"
+
+# 4. Docking: dragged against an edge, the window goes when the pointer
+# leaves and comes back when the pointer returns to what shows of it.
+click_at "$main" 120 392  # the panel folds in
+poll 10 window_sized 240x400 >/dev/null || fail "the panel did not fold in"
+# dock EDGE: drags the window by its background against the edge.
+dock() {
+  local edge=$1 x y w h px py docked visible back
+  read -r x y < <(where "$main")
+  read -r w h < <(size "$main")
+  xdotool mousemove $((x + 4)) $((y + 100)) mousedown 1
+  sleep 0.2
+  for _ in $(seq 1 12); do
+    if [[ $edge == top ]]; then xdotool mousemove_relative -- 0 -60; else xdotool mousemove_relative -- -60 0; fi
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+  read -r x y < <(where "$main")
+  [[ $edge == top ]] && ((y > 0)) && { fail "top: the drag left the window at $x,$y"; return; }
+  [[ $edge == left ]] && ((x > 0)) && { fail "left: the drag left the window at $x,$y"; return; }
+  xdotool mousemove 900 700
+  docked() {
+    local nx ny
+    read -r nx ny < <(where "$main")
+    if [[ $edge == top ]]; then ((nx == x && ny < y && ny + h < 100)); else ((ny == y && nx < x && nx + w < 100)); fi
+  }
+  poll 5 docked || { fail "$edge: the window did not dock (at $(where "$main"))"; return; }
+  read -r px py < <(where "$main")
+  if [[ $edge == top ]]; then visible=$((py + h)); else visible=$((px + w)); fi
+  echo "$edge: docked at $px,$py, $visible pixels on screen"
+  if [[ $wm == none ]]; then ((visible == 2)) || fail "$edge: $visible pixels on screen, not 2"; fi
+  ((visible >= 2)) || fail "$edge: nothing of the window is on screen"
+  import -window root "$shots/window-e2e-$wm-docked-$edge.png"
+  # The pointer on the strip's outermost pixels brings it back flush.
+  if [[ $edge == top ]]; then xdotool mousemove $((px + 120)) 0; else xdotool mousemove 0 $((py + 200)); fi
+  back() {
+    local nx ny
+    read -r nx ny < <(where "$main")
+    if [[ $edge == top ]]; then ((ny == 0 && nx == px)); else ((nx == 0 && ny == py)); fi
+  }
+  poll 5 back || fail "$edge: the pointer on the strip did not bring the window back (at $(where "$main"))"
+  # Away from the edge again for the next one.
+  read -r x y < <(where "$main")
+  xdotool mousemove $((x + 4)) $((y + 100)) mousedown 1
+  sleep 0.2
+  xdotool mousemove $((x + 204)) $((y + 300))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+}
+dock top
+dock left
+
+# The close button ends the program with 0.
+click_at "$main" 225 10
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "the close button did not end the program"
+else
+  wait "$pid"
+  code=$?
+  pid=
+  [[ $code == 0 ]] || fail "exit code $code"
+fi
+
+if ((status == 0)); then
+  echo "[  PASSED  ] 4 tests."
+else
+  echo "[  FAILED  ] the windows end to end ($wm)"
+fi
+exit $status
