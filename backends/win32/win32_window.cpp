@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kDestroyMessage = WM_APP + 2;
+constexpr UINT kLateControlsMessage = WM_APP + 3;
 constexpr char kWindowClass[] = "YYSkinWindow";
 constexpr char kBarClass[] = "YYBar";
 
@@ -150,6 +151,10 @@ std::string ResourceAssets::bytes(const std::string& name) const {
 
 // ---- the window -----------------------------------------------------------
 
+namespace {
+class Win32ListView;
+}  // namespace
+
 class Win32Window final : public Window {
 public:
     Win32Window(const WindowSpec& spec, Win32Window* owner, Win32WindowSystem& system);
@@ -209,6 +214,7 @@ protected:
         opened_ = true;
         ::ShowWindow(hwnd_, SW_SHOW);
         ::UpdateWindow(hwnd_);
+        if (!late_.empty()) ::PostMessageA(hwnd_, kLateControlsMessage, 0, 0);
     }
 
 private:
@@ -222,6 +228,7 @@ private:
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
+    void createLateControls();
     void pressed(int x, int y, WPARAM keys, bool second);
     void draggedTo(POINT screen);
 
@@ -240,6 +247,8 @@ private:
     int opacity_ = 255;
     bool opened_ = false;
     std::map<HWND, Control*> children_;
+    // The list is made just after the window first shows (see Win32ListView).
+    std::vector<Win32ListView*> late_;
 };
 
 // ---- components -----------------------------------------------------------
@@ -492,18 +501,47 @@ private:
     int grab_ = 0;
 };
 
+// The common controls (the list's DLL, and the list itself) cost a good
+// part of a start under Wine, and the list is the one control that needs
+// them: it is made right after the window first shows, its place painted in
+// its background colour until then, and takes over the rows, selection and
+// colours it was given meanwhile.
+using InitCommonControlsFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+
+bool commonControlsReady() {
+    static const bool ready = [] {
+        HMODULE module = ::LoadLibraryA("comctl32.dll");
+        auto init = module ? reinterpret_cast<InitCommonControlsFn>(
+                                 reinterpret_cast<void*>(::GetProcAddress(module, "InitCommonControlsEx")))
+                           : nullptr;
+        INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES};
+        return init && init(&common);
+    }();
+    return ready;
+}
+
 class Win32ListView final : public ChildControl<ListView> {
 public:
-    Win32ListView(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
+    Win32ListView(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {}
+
+    // Makes the native list, stacked (and reached by Tab) right after
+    // `after`; returns it.
+    HWND createAfter(HWND after) {
+        if (hwnd_ || !commonControlsReady()) return hwnd_;
         create(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER);
+        if (!hwnd_) return nullptr;
+        ::SetWindowPos(hwnd_, after ? after : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         LVCOLUMNA column{};
         column.mask = LVCF_WIDTH;
-        column.cx = std::max(0, spec.place.width - ::GetSystemMetrics(SM_CXVSCROLL) - 4);
+        column.cx = std::max(0, spec().place.width - ::GetSystemMetrics(SM_CXVSCROLL) - 4);
         ::SendMessageA(hwnd_, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
         previous_ = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ListView::procedure)));
         coloursChanged();
+        rowsInserted(0, rowCount());
+        selectionChanged();
+        return hwnd_;
     }
 
     void clicked(const NMITEMACTIVATE& n, bool right) {
@@ -518,6 +556,7 @@ public:
 
 protected:
     void rowsInserted(int first, int count) override {
+        if (!hwnd_) return;
         for (int i = first; i < first + count; ++i) {
             Text title = rowTitle(i);
             LVITEMA item{};
@@ -527,8 +566,11 @@ protected:
             ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, LPARAM(&item));
         }
     }
-    void rowRemoved(int index) override { ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0); }
+    void rowRemoved(int index) override {
+        if (hwnd_) ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0);
+    }
     void selectionChanged() override {
+        if (!hwnd_) return;
         LVITEMA clear{};
         clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
@@ -540,6 +582,10 @@ protected:
         }
     }
     void coloursChanged() override {
+        if (!hwnd_) {
+            window_.invalidate(rectOf(*this));
+            return;
+        }
         ::SendMessageA(hwnd_, LVM_SETTEXTCOLOR, 0, LPARAM(colourRef(textColour())));
         ::SendMessageA(hwnd_, LVM_SETTEXTBKCOLOR, 0, LPARAM(colourRef(textBackground())));
         ::SendMessageA(hwnd_, LVM_SETBKCOLOR, 0, LPARAM(colourRef(background())));
@@ -581,8 +627,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     if (!registered) {
         registerClass(kWindowClass, &Win32Window::procedure);
         registerClass(kBarClass, &Win32SuperBar::procedure);
-        INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES};
-        ::InitCommonControlsEx(&common);
         registered = true;
     }
     skin_ = bitmapFromBytes(system.assets().bytes(spec.skin));
@@ -615,7 +659,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
         }
         case ControlKind::ListView: {
             auto p = std::make_unique<Win32ListView>(c, *this);
-            child = p->hwnd();
+            late_.push_back(p.get());
             control = std::move(p);
             break;
         }
@@ -712,6 +756,20 @@ void Win32Window::draggedTo(POINT screen) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Window::createLateControls() {
+    for (Win32ListView* list : late_) {
+        // The child window of the control before it in the form, if any.
+        HWND after = nullptr;
+        for (const auto& c : controls()) {
+            if (c.get() == list) break;
+            for (const auto& [child, control] : children_)
+                if (control == c.get()) after = child;
+        }
+        if (HWND made = list->createAfter(after)) children_[made] = list;
+    }
+    late_.clear();
+}
+
 Control* Win32Window::controlOf(HWND child) const {
     auto it = children_.find(child);
     return it == children_.end() ? nullptr : it->second;
@@ -736,6 +794,13 @@ void Win32Window::paint() {
         if (!(*it)->spec().visible) continue;
         if (auto* label = dynamic_cast<const Win32Label*>(it->get())) {
             label->paint(dc);
+            continue;
+        }
+        if (auto* list = dynamic_cast<const Win32ListView*>(it->get()); list && !list->hwnd()) {
+            RECT r = rectOf(*list);
+            HBRUSH brush = ::CreateSolidBrush(colourRef(list->background()));
+            ::FillRect(dc, &r, brush);
+            ::DeleteObject(brush);
             continue;
         }
         auto* t = dynamic_cast<TransLabel*>(it->get());
@@ -843,6 +908,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOVE:
         if (opened_) firePositionChanged();
+        return 0;
+    case kLateControlsMessage:
+        createLateControls();
         return 0;
     case kDestroyMessage:
     case WM_CLOSE:

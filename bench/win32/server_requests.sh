@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The number of requests the Windows program's first thread makes to the
-# Wine server in its first 2.5 seconds (start-up, then idling), against the
-# bare Win32 window: a count that, unlike a time, does not depend on how
+# Wine server in its first 2.5 seconds (start-up, then idling), and how
+# many of them come before its window shows, against the bare Win32 window: a count that, unlike a time, does not depend on how
 # busy the machine is. Every request is a round trip to another process, so
 # fewer of them means a faster start. The server runs with its request log
 # on, in a prefix of its own under BUILD_DIR.
@@ -52,9 +52,17 @@ count() {
   wait "$pid" 2>/dev/null
   tail -n +"$from" "$work/server.log" >"$work/part.log"
   first=$(grep -a -o '^[0-9a-f]*: init_first_thread' "$work/part.log" | head -1 | cut -d: -f1)
-  grep -a "^$first: [a-z_]*(" "$work/part.log" | grep -a -c -v ') = '
+  # All of them, and those before the 240-pixel-wide window is shown.
+  grep -a "^$first: [a-z_]*(" "$work/part.log" | grep -a -v ') = ' | awk '
+    { n++ }
+    !shown && /^[0-9a-f]*: set_window_pos\( swp_flags=/ {
+      flags = substr($0, index($0, "swp_flags=") + 10, 4)
+      w = $0; sub(/.*window=\{/, "", w); split(w, c, /[,;}]/)
+      if (index("4567cdefCDEF", substr(flags, 3, 1)) && c[3] - c[1] == 240) shown = n
+    }
+    END { printf "%d requests, %d of them before the window shows", n, shown }'
 }
-echo "bare window: $(count "$build/bench/win32/bare_window.exe") requests"
+echo "bare window: $(count "$build/bench/win32/bare_window.exe")"
 for exe in "$build/backends/win32/youyou-music.exe" "${@:2}"; do
-  echo "$exe: $(count "$(realpath "$exe")") requests"
+  echo "$exe: $(count "$(realpath "$exe")")"
 done

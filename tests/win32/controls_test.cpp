@@ -108,9 +108,13 @@ TEST_F(Win32Controls, ASuperBarPressMovesTheThumbAndFiresOnce) {
 
 TEST_F(Win32Controls, TheListShowsTheRowsAndAClickSelectsAndFires) {
     auto& list = window->control<ListView>("超级列表框1");
+    list.appendRow("一.mp3");  // before the native list exists
+    list.setSelection(0);
+    EXPECT_EQ(childOfClass(hwnd, WC_LISTVIEWA), nullptr) << "the list is made once the window has shown";
+    pump();
     HWND native = childOfClass(hwnd, WC_LISTVIEWA);
     ASSERT_NE(native, nullptr);
-    list.appendRow("一.mp3");
+    EXPECT_EQ(::SendMessageA(native, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0) << "it takes over the selection";
     list.appendRow("二.wma");
     list.appendRow("三.aac");
     EXPECT_EQ(::SendMessageA(native, LVM_GETITEMCOUNT, 0, 0), 3);
