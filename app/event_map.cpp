@@ -48,6 +48,7 @@ void WireMainWindow(App& app) {
     Window& w = ui.window;
 
     w.onCreated = run(app, OnMainWindowCreated);
+    w.onShown = quiet(app, OnMainWindowShown);
     w.onPositionChanged = run(app, OnMainWindowMoved);
     w.onTray = [&app](int code) {
         {

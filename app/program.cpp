@@ -16,12 +16,20 @@ void Program::start() {
     Window* window = app_.platform.windows.createWindow(MainWindowForm(), nullptr);
     app_.main = std::make_unique<MainWindow>(*window);
     WireMainWindow(app_);
+    // The desktop's media controls come in once the window has shown, after
+    // the start-up steps of that moment.
+    window->onShown = [this, startup = std::move(window->onShown)] {
+        if (startup) startup();
+        offerMediaControls();
+    };
     window->open();
-    // The desktop's media controls come in once the window shows.
-    if (MediaControls* controls = app_.platform.mediaControls) {
-        media_ = std::make_unique<AppMediaCommands>(app_);
-        controls->offer(*media_);
-    }
+}
+
+void Program::offerMediaControls() {
+    MediaControls* controls = app_.platform.mediaControls;
+    if (!controls || !app_.main) return;
+    media_ = std::make_unique<AppMediaCommands>(app_);
+    controls->offer(*media_);
 }
 
 void Program::finish() {

@@ -13,13 +13,17 @@ public:
     explicit Program(Platform& platform);
     ~Program();
     // The program-wide state, then the main window from its form; its
-    // created handler runs the start-up steps, then it is shown.
+    // created handler runs the start-up steps, then it is shown. Its shown
+    // event, from the event loop, opens the mixer and offers the desktop's
+    // media controls.
     void start();
     // The exit routine: releases the program-wide state (once).
     void finish();
     App& app() { return app_; }
 
 private:
+    void offerMediaControls();
+
     App app_;
     std::unique_ptr<MediaCommands> media_;
     bool finished_ = false;

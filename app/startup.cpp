@@ -14,8 +14,8 @@ namespace yy {
 
 void OnMainWindowCreated(App& app) {
     MainWindow& ui = app.ui();
-    // Themed drawing of standard controls is the backend's own styling.
-    app.MixerVolume->open(kWaveOutLine, ui.window.nativeHandle());
+    // Themed drawing of standard controls is the backend's own styling. The
+    // mixer opens once the window shows (OnMainWindowShown).
     ui.window.setIcon(app.platform.assets.bytes("app.ico"));
     ui.window.setHeight(schema::kFoldedHeight);
 
@@ -29,6 +29,14 @@ void OnMainWindowCreated(App& app) {
         FirstRunSetup(app);
     else
         RestoreSettings(app);
+}
+
+void OnMainWindowShown(App& app) {
+    // Opening the mixer can take longer than the whole window (on some
+    // systems its driver loads and enumerates devices first): the user sees
+    // the window before it, and the volume restored meanwhile follows.
+    app.MixerVolume->open(kWaveOutLine, app.ui().window.nativeHandle());
+    ApplyRestoredVolume(app);
 }
 
 void FirstRunSetup(App& app) {

@@ -29,7 +29,8 @@ public:
     const WindowSpec& spec() const { return spec_; }
 
     // Runs the opening sequence: created event, one position-changed event,
-    // then the window is shown. Called once, after the events are wired.
+    // then the window is shown; the shown event follows from the event loop.
+    // Called once, after the events are wired.
     void open();
 
     // Outer rectangle in screen coordinates.
@@ -79,6 +80,10 @@ public:
 
     // Events.
     std::function<void()> onCreated;
+    // Once, from the event loop, when the window has first been shown and
+    // painted (or, where nothing paints it, soon after it was shown): the
+    // place for start-up work the user need not wait for to see it.
+    std::function<void()> onShown;
     std::function<void()> onPositionChanged;
     std::function<void(int)> onTray;
     std::function<void()> onWillBeDestroyed;
@@ -88,6 +93,11 @@ public:
     }
     void fireTray(int code) {
         if (onTray) onTray(code);
+    }
+    void fireShown() {
+        if (shownFired_) return;
+        shownFired_ = true;
+        if (onShown) onShown();
     }
     void fireWillBeDestroyed() {
         if (onWillBeDestroyed) onWillBeDestroyed();
@@ -106,6 +116,7 @@ protected:
 private:
     WindowSpec spec_;
     std::vector<std::unique_ptr<Control>> controls_;
+    bool shownFired_ = false;
 };
 
 }  // namespace yy

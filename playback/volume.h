@@ -8,5 +8,7 @@ struct App;
 void OnVolumeChanged(App& app);  // 滑块条1
 // Start-up: the stored slider position, when there is one.
 void RestoreVolume(App& app);
+// Start-up, once the mixer has opened: the restored position's volume.
+void ApplyRestoredVolume(App& app);
 
 }  // namespace yy

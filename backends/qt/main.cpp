@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
     // The player (and the media framework) loads when first used.
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
     yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
-    // The start-up steps open the mixer on this thread. Loading ALSA's
-    // configuration on a helper thread beforehand saved nothing measurable
-    // (bench/qt/startup_rss.sh, two interleaved runs of 50 and 100 rounds on
-    // 2 busy cores, load 6 to 15: starting without it was 2.0 and 5.6 ms
-    // faster in the median of per-round differences), so there is none.
+    // The mixer opens on this thread once the window has shown. Loading
+    // ALSA's configuration on a helper thread beforehand saved nothing
+    // measurable (bench/qt/startup_rss.sh, two interleaved runs of 50 and
+    // 100 rounds on 2 busy cores, load 6 to 15: starting without it was 2.0
+    // and 5.6 ms faster in the median of per-round differences), so there
+    // is none.
     yy::AlsaMixerApi mixer(services.events);
     yy::LogindPower power;
     yy::Platform platform{services.windows, services.dialogs, services.shell, services.screen,

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -22,6 +23,9 @@
 #include "backends/qt/qt_window_system.h"
 
 namespace yy::qt {
+
+// The latest a window's shown event comes after it was shown.
+constexpr int kShownAtTheLatestMs = 500;
 
 // Shown where the skin picture is missing.
 static const QColor kPlainFace(236, 224, 236);
@@ -60,6 +64,7 @@ protected:
             else
                 p.drawTiledPixmap(part, skin, part.topLeft());
         }
+        window_.widgetPainted();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && window_.dragAnywhere()) window_.drag().press(*event);
@@ -307,6 +312,16 @@ void QtWindow::show() {
     revealControlsInView();
     form_->raise();
     form_->activateWindow();
+    // A window that opens wholly covered (no compositor, another window on
+    // top) gets no paint: its shown event comes all the same.
+    QTimer::singleShot(kShownAtTheLatestMs, form_, [this] { fireShown(); });
+}
+
+void QtWindow::widgetPainted() {
+    // The shown event waits until the first frame has gone to the display.
+    if (shownQueued_) return;
+    shownQueued_ = true;
+    QMetaObject::invokeMethod(form_, [this] { fireShown(); }, Qt::QueuedConnection);
 }
 
 }  // namespace yy::qt

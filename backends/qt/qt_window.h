@@ -79,6 +79,7 @@ public:
 
     // From the window's widget.
     void widgetMoved();
+    void widgetPainted();
     void userRestored();
 
     // Destruction, driven by the window system.
@@ -108,6 +109,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     bool trayFallback_ = false;
     bool destroyRequested_ = false;
+    bool shownQueued_ = false;
 };
 
 }  // namespace yy::qt

@@ -16,7 +16,9 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kDestroyMessage = WM_APP + 2;
-constexpr UINT kLateControlsMessage = WM_APP + 3;
+// Posted when the window first shows (after its first paint): the late
+// controls, then the shown event.
+constexpr UINT kFirstShownMessage = WM_APP + 3;
 constexpr char kWindowClass[] = "YYSkinWindow";
 constexpr char kBarClass[] = "YYBar";
 
@@ -214,7 +216,7 @@ protected:
         opened_ = true;
         ::ShowWindow(hwnd_, SW_SHOW);
         ::UpdateWindow(hwnd_);
-        if (!late_.empty()) ::PostMessageA(hwnd_, kLateControlsMessage, 0, 0);
+        ::PostMessageA(hwnd_, kFirstShownMessage, 0, 0);
     }
 
 private:
@@ -909,8 +911,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
         if (opened_) firePositionChanged();
         return 0;
-    case kLateControlsMessage:
+    case kFirstShownMessage:
         createLateControls();
+        fireShown();
         return 0;
     case kDestroyMessage:
     case WM_CLOSE:

@@ -42,7 +42,7 @@ TEST_P(FirstRun, AsksAboutTheShortcutAndStoresTheBuiltInLook) {
     // The position-changed event after creation starts the tick.
     EXPECT_EQ(h.ui().时钟2.period(), 1000);
     EXPECT_EQ(h.ui().时钟3.period(), 0);
-    // The mixer line was opened with the window, and its volume left alone.
+    // The mixer line opened once the window showed, its volume left alone.
     EXPECT_TRUE(h.app().MixerVolume->isOpen(0));
     EXPECT_TRUE(h.mixer.volumeWrites().empty());
 }

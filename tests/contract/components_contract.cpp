@@ -1,6 +1,7 @@
 // The component kinds' rules, on the controls a platform builds.
 #include "tests/contract/components_contract.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,20 @@ TEST_P(ComponentsContract, EditBoxTakesOnlyDigitsAndMinusUpToTheLimit) {
     EXPECT_TRUE(hour.acceptsInsertion("", "-"));
     auto& free = windowWith(editSpec(0)).control<EditBox>("edit");
     EXPECT_TRUE(free.acceptsInsertion(std::string(40, '1'), "1")) << "no limit";
+}
+
+TEST_P(ComponentsContract, TheShownEventComesFromTheLoopAfterTheWindowShows) {
+    Window& w = windowWith(spec(ControlKind::TransLabel, "label"));
+    std::vector<std::string> events;
+    w.onCreated = [&] { events.push_back("created"); };
+    w.onShown = [&] {
+        events.push_back(w.visible() ? "shown" : "shown, not visible");
+        w.destroyLater();
+    };
+    w.open();
+    EXPECT_EQ(events, (std::vector<std::string>{"created"})) << "nothing before the loop runs";
+    EXPECT_EQ(target->windows().run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"created", "shown"}));
 }
 
 TEST_P(ComponentsContract, WindowSizesClampAndOpacityOutsideTheByteIsOpaque) {

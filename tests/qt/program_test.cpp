@@ -18,9 +18,11 @@
 #include "backends/qt/qt_services.h"
 #include "backends/qt/qt_trans_label.h"
 #include "mixer/alsa_mixer_api.h"
+#include "mixer/mixer_volume.h"
 #include "platform/encoding.h"
 #include "tests/media/sample_files.h"
 #include "tests/qt/qt_test_support.h"
+#include "tests/sim/sim_mixer.h"
 
 namespace yy::qt {
 namespace {
@@ -33,7 +35,8 @@ public:
 // The desktop services over fresh home and configuration folders.
 class Desktop {
 public:
-    explicit Desktop(const std::filesystem::path& home) {
+    // A mixer given is used in place of ALSA (on a card that is not there).
+    explicit Desktop(const std::filesystem::path& home, MixerApi* givenMixer = nullptr) {
         qputenv("HOME", QByteArray::fromStdString(home.string()));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
         services = std::make_unique<QtServices>(
@@ -41,7 +44,8 @@ public:
         mixer = std::make_unique<AlsaMixerApi>(services->events, "yy_no_such_card");
         platform = std::make_unique<Platform>(Platform{services->windows, services->dialogs, services->shell,
                                                        services->screen, services->clock, power, services->random,
-                                                       services->files, services->events, services->assets, *mixer,
+                                                       services->files, services->events, services->assets,
+                                                       givenMixer ? *givenMixer : *mixer,
                                                        services->settings});
     }
     std::unique_ptr<QtServices> services;
@@ -108,6 +112,34 @@ TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
         program.app().ui().window.destroyLater();
         EXPECT_EQ(desktop.platform->windows.run(), 0);
     }
+}
+
+// Opening the mixer can take longer than the whole window (some drivers
+// load and enumerate their devices first): it opens once the window has
+// painted, and the volume restored meanwhile reaches the line then.
+TEST(Program, OpensTheMixerOnceTheWindowHasShownAndGivesItTheRestoredVolume) {
+    test::testApp();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    SimMixer mixer;
+    Desktop desktop(std::filesystem::path(home.path().toStdString()), &mixer);
+    std::filesystem::create_directories(desktop.platform->settings.folder);
+    std::ofstream(desktop.platform->settings.file, std::ios::binary) << textFromUtf8("[配置]\r\n音量=350\r\n");
+
+    Program program(*desktop.platform);
+    program.start();
+    MainWindow& ui = program.app().ui();
+    EXPECT_EQ(ui.滑块条1.position(), 350);
+    EXPECT_TRUE(mixer.openHandles().empty()) << "opened before the window showed";
+    EXPECT_TRUE(mixer.volumeWrites().empty());
+
+    ASSERT_TRUE(pumpUntil([&] { return program.app().MixerVolume->isOpen(0); }, 3000));
+    EXPECT_TRUE(mixer.hooked(ui.window.nativeHandle()));
+    EXPECT_EQ(mixer.volumeWrites(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{35000, 35000}}));
+
+    ui.window.destroyLater();
+    EXPECT_EQ(desktop.platform->windows.run(), 0);
+    program.finish();
 }
 
 // Real drop events on the real list: a folder (opened up recursively in name

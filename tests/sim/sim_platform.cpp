@@ -241,6 +241,7 @@ void SimWindow::removeTrayIcon() {
 void SimWindow::show() {
     shown_ = true;
     visible_ = true;
+    system_.firstShown_.push_back(this);
 }
 
 SimWindowSystem::SimWindowSystem(VirtualClock& clock, const Screen& screen, const MediaLibrary& media)
@@ -267,10 +268,16 @@ void SimWindowSystem::destroyNow(SimWindow* w) {
     if (w->hasTrayIcon()) w->setTrayIcon({});
     destroyed.push_back(w->spec().name);
     std::erase(pending_, w);
+    std::erase(firstShown_, w);
     windows_.erase(std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; }));
 }
 
 void SimWindowSystem::settle() {
+    while (!firstShown_.empty()) {
+        SimWindow* w = firstShown_.front();
+        firstShown_.pop_front();
+        w->fireShown();
+    }
     while (!pending_.empty()) {
         SimWindow* w = pending_.front();
         pending_.pop_front();

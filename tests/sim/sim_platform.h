@@ -159,7 +159,9 @@ public:
     // returns 0 once no window is left, -1 while windows remain.
     int run() override;
 
-    // Carries out the queued window destructions (owned windows first).
+    // What the loop does next: the shown events of windows shown since
+    // (their first paint), then the queued window destructions (owned
+    // windows first).
     void settle();
     std::vector<SimWindow*> windows() const;
     SimWindow* find(const std::string& formName) const;
@@ -180,6 +182,7 @@ private:
     const MediaLibrary& media_;
     std::vector<std::unique_ptr<SimWindow>> windows_;
     std::deque<SimWindow*> pending_;
+    std::deque<SimWindow*> firstShown_;
     std::uintptr_t nextHandle_ = 0x1000;
 };
 
