@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "backends/win32/system_function.h"
+
 namespace yy::win32 {
 
 namespace {
@@ -122,7 +124,8 @@ public:
 private:
     bool send(const std::string& command, std::string* answer = nullptr) {
         char buffer[128] = {};
-        MCIERROR error = ::mciSendStringA(command.c_str(), buffer, sizeof buffer, nullptr);
+        static auto* const sendString = systemFunction<decltype(::mciSendStringA)>("winmm.dll", "mciSendStringA");
+        MCIERROR error = sendString ? sendString(command.c_str(), buffer, sizeof buffer, nullptr) : MCIERR_INTERNAL;
         if (answer) *answer = buffer;
         return error == 0;
     }

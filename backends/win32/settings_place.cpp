@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "backends/win32/system_function.h"
 #include "backends/win32/win32_text.h"
 
 namespace yy::win32 {
@@ -43,11 +44,14 @@ SettingsPlace placeIn(const Text& folder) {
 Text defaultSettingsFolder() { return "D:\\Program Files\\柚柚音乐"; }
 Text settingsFileName() { return "播放列表.ylz"; }
 
-Text applicationDataFolder() {
+Text shellFolder(int csidl) {
+    static auto* const folderPath = systemFunction<decltype(::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
     char buffer[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+    if (!folderPath || FAILED(folderPath(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
     return buffer;
 }
+
+Text applicationDataFolder() { return shellFolder(CSIDL_APPDATA); }
 
 SettingsPlace chooseSettingsPlace(TextView preferred, const std::function<Text()>& appData) {
     Text folder(preferred);

@@ -18,6 +18,9 @@ Text settingsFileName();
 // The user's application-data folder (SHGetFolderPathA, CSIDL_APPDATA);
 // empty when the system cannot tell.
 Text applicationDataFolder();
+// A shell folder by its CSIDL number (the desktop, the application data);
+// empty where the shell does not know it.
+Text shellFolder(int csidl);
 
 // The place: `preferred` when it exists or can be made (one level), else
 // the same-named folder under `appData()`, made when missing.

@@ -8,6 +8,8 @@
 
 #include <thread>
 
+#include "backends/win32/settings_place.h"
+#include "backends/win32/system_function.h"
 #include "backends/win32/win32_text.h"
 
 namespace yy::win32 {
@@ -19,13 +21,8 @@ constexpr std::size_t kPickBufferBytes = 61440;
 
 // The common dialogs (and the printing they bring along) are loaded when
 // the first dialog opens, not before the window can show.
-using OpenFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEA);
-OpenFileDialog openFileDialog() {
-    static const OpenFileDialog dialog = [] {
-        HMODULE module = ::LoadLibraryA("comdlg32.dll");
-        return module ? reinterpret_cast<OpenFileDialog>(reinterpret_cast<void*>(::GetProcAddress(module, "GetOpenFileNameA")))
-                      : nullptr;
-    }();
+auto* openFileDialog() {
+    static auto* const dialog = systemFunction<decltype(::GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
     return dialog;
 }
 
@@ -73,21 +70,26 @@ std::vector<Text> Win32Dialogs::pickFiles(const Text& title, const Text& filter)
     dialog.nMaxFile = DWORD(buffer.size());
     dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    OpenFileDialog open = openFileDialog();
+    auto* open = openFileDialog();
     if (!open || !open(&dialog)) return {};
     return pickedPaths(buffer.data(), buffer.size());
 }
 
 void Win32Shell::openAddress(const Text& address) {
-    ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    static auto* const shellExecute = systemFunction<decltype(::ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+    if (shellExecute) shellExecute(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool createShellLink(const Text& link, const Text& target) {
-    bool comReady = SUCCEEDED(::CoInitialize(nullptr));
+    static auto* const initialize = systemFunction<decltype(::CoInitialize)>("ole32.dll", "CoInitialize");
+    static auto* const create = systemFunction<decltype(::CoCreateInstance)>("ole32.dll", "CoCreateInstance");
+    static auto* const uninitialize = systemFunction<decltype(::CoUninitialize)>("ole32.dll", "CoUninitialize");
+    if (!initialize || !create || !uninitialize) return false;
+    bool comReady = SUCCEEDED(initialize(nullptr));
     bool saved = false;
     IShellLinkA* shellLink = nullptr;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                     reinterpret_cast<void**>(&shellLink)))) {
+    if (SUCCEEDED(create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                         reinterpret_cast<void**>(&shellLink)))) {
         shellLink->SetPath(target.c_str());
         IPersistFile* file = nullptr;
         if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
@@ -96,13 +98,13 @@ bool createShellLink(const Text& link, const Text& target) {
         }
         shellLink->Release();
     }
-    if (comReady) ::CoUninitialize();
+    if (comReady) uninitialize();
     return saved;
 }
 
 bool Win32Shell::createDesktopShortcut(const Text& name) {
-    char desktop[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop))) return false;
+    const Text desktop = shellFolder(CSIDL_DESKTOPDIRECTORY);
+    if (desktop.empty()) return false;
     return createShellLink(Text(desktop) + "\\" + name + ".lnk", programPath());
 }
 

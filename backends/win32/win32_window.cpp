@@ -9,6 +9,7 @@
 #include <map>
 
 #include "backends/win32/resource_ids.h"
+#include "backends/win32/system_function.h"
 
 namespace yy::win32 {
 
@@ -23,6 +24,11 @@ constexpr char kWindowClass[] = "YYSkinWindow";
 constexpr char kBarClass[] = "YYBar";
 
 HINSTANCE instance() { return ::GetModuleHandleA(nullptr); }
+
+auto* notifyIcon() {
+    static auto* const notify = systemFunction<decltype(::Shell_NotifyIconA)>("shell32.dll", "Shell_NotifyIconA");
+    return notify;
+}
 
 COLORREF colourRef(Colour c) { return COLORREF(c & 0x00FFFFFF); }
 
@@ -508,14 +514,9 @@ private:
 // them: it is made right after the window first shows, its place painted in
 // its background colour until then, and takes over the rows, selection and
 // colours it was given meanwhile.
-using InitCommonControlsFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-
 bool commonControlsReady() {
     static const bool ready = [] {
-        HMODULE module = ::LoadLibraryA("comctl32.dll");
-        auto init = module ? reinterpret_cast<InitCommonControlsFn>(
-                                 reinterpret_cast<void*>(::GetProcAddress(module, "InitCommonControlsEx")))
-                           : nullptr;
+        auto* init = systemFunction<decltype(::InitCommonControlsEx)>("comctl32.dll", "InitCommonControlsEx");
         INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES};
         return init && init(&common);
     }();
@@ -682,8 +683,10 @@ Win32Window::~Win32Window() {
 
 void Win32Window::setIcon(const std::string& iconBytes) {
     HICON big = iconFromBytes(iconBytes.empty() ? system_.assets().bytes("default.ico") : iconBytes, 32);
+    // One icon: where a small one is wanted the system shrinks this one,
+    // as it would the same icon given twice (each costs a conversion for
+    // the desktop under Wine).
     ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(big));
-    ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(big));
     if (icon_) ::DestroyIcon(icon_);
     icon_ = big;
 }
@@ -698,7 +701,7 @@ void Win32Window::applyTrayIcon(const std::string& iconBytes, const Text& toolti
     data.hIcon = iconFromBytes(iconBytes, 16);
     std::strncpy(data.szTip, tooltip.c_str(), sizeof data.szTip - 1);
     bool replaced = trayIcon_ != nullptr;
-    if (::Shell_NotifyIconA(replaced ? NIM_MODIFY : NIM_ADD, &data)) {
+    if (notifyIcon() && notifyIcon()(replaced ? NIM_MODIFY : NIM_ADD, &data)) {
         if (trayIcon_) ::DestroyIcon(trayIcon_);
         trayIcon_ = data.hIcon;
     } else {
@@ -711,7 +714,7 @@ void Win32Window::removeTrayIcon() {
     data.cbSize = sizeof data;
     data.hWnd = hwnd_;
     data.uID = 1;
-    ::Shell_NotifyIconA(NIM_DELETE, &data);
+    if (notifyIcon()) notifyIcon()(NIM_DELETE, &data);
     if (trayIcon_) ::DestroyIcon(trayIcon_);
     trayIcon_ = nullptr;
 }

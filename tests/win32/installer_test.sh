@@ -51,11 +51,12 @@ for _ in $(seq 1 50); do
   [[ -n $main ]] && break
   sleep 0.2
 done
-if [[ -n $main ]]; then
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  xdotool key --window "$main" Escape
-fi
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+# A key that comes before the window has taken the focus (a busy machine)
+# goes nowhere: Esc is pressed again while the program runs.
+for _ in $(seq 1 10); do
+  [[ -n $main ]] && xdotool key --window "$main" Escape
+  for _ in $(seq 1 5); do kill -0 $pid 2>/dev/null || break 2; sleep 0.2; done
+done
 kill -0 $pid 2>/dev/null && { kill $pid; fail "the installed program did not end on Esc"; }
 wait $pid 2>/dev/null
 

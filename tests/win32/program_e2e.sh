@@ -99,15 +99,23 @@ if main=$(main_window); then
   # 4. The eject button (top right of the button band) opens the dialog.
   xdotool mousemove $((X + 205)) $((Y + 66)) click 1
   if dialog=$(wait_window '选择要播放的文件'); then
-    sleep 0.5
-    xdotool windowactivate --sync "$dialog" 2>/dev/null
-    xdotool type --delay 20 "$win_media\\sine.aac"
-    xdotool key Return
+    # The dialog shows before it takes keys on a busy machine (its libraries
+    # load as it opens): what it has not taken is typed again while it is
+    # still open.
     expected_row=$(printf '4=%s\\sine.aac\r' "$win_media")
     added=no
-    for _ in $(seq 1 50); do
-      grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
-      sleep 0.2
+    for _ in 1 2 3; do
+      sleep 0.5
+      xdotool windowactivate --sync "$dialog" 2>/dev/null
+      xdotool key Home shift+End BackSpace
+      xdotool type --delay 20 "$win_media\\sine.aac"
+      xdotool key Return
+      for _ in $(seq 1 25); do
+        grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
+        sleep 0.2
+      done
+      [[ $added == yes ]] && break
+      xdotool search --onlyvisible --name '选择要播放的文件' >/dev/null 2>&1 || break
     done
     [[ $added == yes ]] || fail "the picked file was not added as row 4"
     sleep 0.5
