@@ -161,6 +161,18 @@ std::string ResourceAssets::bytes(const std::string& name) const {
 
 namespace {
 class Win32ListView;
+
+// A control whose native child window is made after its object: those the
+// window shows are made just before it shows, the list (whose library is
+// a good part of a start under Wine) and the folded panel's controls
+// right after it first shows. Until then the object keeps what it is given.
+class LateChild {
+public:
+    virtual ~LateChild() = default;
+    // Makes the native control, stacked (and reached by Tab) right after
+    // `after`; returns it (null where it cannot be made).
+    virtual HWND createAfter(HWND after) = 0;
+};
 }  // namespace
 
 class Win32Window final : public Window {
@@ -220,6 +232,7 @@ protected:
     void removeTrayIcon() override;
     void show() override {
         opened_ = true;
+        createLateControls(true);
         ::ShowWindow(hwnd_, SW_SHOW);
         ::UpdateWindow(hwnd_);
         ::PostMessageA(hwnd_, kFirstShownMessage, 0, 0);
@@ -236,7 +249,8 @@ private:
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
-    void createLateControls();
+    // Those in view only (not the list), or all that are left.
+    void createLateControls(bool inViewOnly);
     void pressed(int x, int y, WPARAM keys, bool second);
     void draggedTo(POINT screen);
 
@@ -255,8 +269,8 @@ private:
     int opacity_ = 255;
     bool opened_ = false;
     std::map<HWND, Control*> children_;
-    // The list is made just after the window first shows (see Win32ListView).
-    std::vector<Win32ListView*> late_;
+    // In form order, each with its control (see LateChild).
+    std::vector<std::pair<Control*, LateChild*>> late_;
 };
 
 // ---- components -----------------------------------------------------------
@@ -313,15 +327,23 @@ private:
 
 // A child window of our own class whose procedure reaches its control.
 template <class Base>
-class ChildControl : public Base {
+class ChildControl : public Base, public LateChild {
 public:
     ChildControl(const ControlSpec& spec, Win32Window& window) : Base(spec), window_(window) {}
     ~ChildControl() override {
         if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     }
     HWND hwnd() const { return hwnd_; }
+    HWND createAfter(HWND after) final {
+        if (hwnd_ || !make()) return hwnd_;
+        ::SetWindowPos(hwnd_, after ? after : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return hwnd_;
+    }
 
 protected:
+    // The native control with what the object holds; false where it could
+    // not be made.
+    virtual bool make() = 0;
     void create(const char* className, DWORD style, DWORD exStyle = 0) {
         const ControlSpec& s = this->spec();
         hwnd_ = ::CreateWindowExA(exStyle, className, "",
@@ -348,11 +370,6 @@ protected:
 class Win32EditBox final : public ChildControl<EditBox> {
 public:
     Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        create(WC_EDITA, ES_AUTOHSCROLL);
-        if (spec.maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec.maxLength), 0);
-        if (!text().empty()) ::SetWindowTextA(hwnd_, text().c_str());
-        previous_ = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32EditBox::procedure)));
         brush_ = ::CreateSolidBrush(colourRef(spec.background));
     }
     ~Win32EditBox() override {
@@ -375,7 +392,17 @@ public:
     }
 
 protected:
+    bool make() override {
+        create(WC_EDITA, ES_AUTOHSCROLL);
+        if (!hwnd_) return false;
+        if (spec().maxLength > 0) ::SendMessageA(hwnd_, EM_LIMITTEXT, WPARAM(spec().maxLength), 0);
+        textChanged();
+        previous_ = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32EditBox::procedure)));
+        return true;
+    }
     void textChanged() override {
+        if (!hwnd_) return;
         setting_ = true;
         ::SetWindowTextA(hwnd_, text().c_str());
         setting_ = false;
@@ -404,9 +431,7 @@ private:
 
 class Win32SuperBar final : public ChildControl<SuperBar> {
 public:
-    Win32SuperBar(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
-        create(kBarClass, 0);
-    }
+    Win32SuperBar(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {}
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Win32SuperBar* self = of<Win32SuperBar>(hwnd);
@@ -435,6 +460,10 @@ public:
     }
 
 protected:
+    bool make() override {
+        create(kBarClass, 0);
+        return hwnd_ != nullptr;
+    }
     void barChanged() override {
         if (hwnd_ && ::IsWindowVisible(hwnd_)) {
             ::InvalidateRect(hwnd_, nullptr, FALSE);
@@ -527,26 +556,6 @@ class Win32ListView final : public ChildControl<ListView> {
 public:
     Win32ListView(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {}
 
-    // Makes the native list, stacked (and reached by Tab) right after
-    // `after`; returns it.
-    HWND createAfter(HWND after) {
-        if (hwnd_ || !commonControlsReady()) return hwnd_;
-        create(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER);
-        if (!hwnd_) return nullptr;
-        ::SetWindowPos(hwnd_, after ? after : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ::SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-        LVCOLUMNA column{};
-        column.mask = LVCF_WIDTH;
-        column.cx = std::max(0, spec().place.width - ::GetSystemMetrics(SM_CXVSCROLL) - 4);
-        ::SendMessageA(hwnd_, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
-        previous_ = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ListView::procedure)));
-        coloursChanged();
-        rowsInserted(0, rowCount());
-        selectionChanged();
-        return hwnd_;
-    }
-
     void clicked(const NMITEMACTIVATE& n, bool right) {
         LVHITTESTINFO hit{};
         hit.pt = n.ptAction;
@@ -558,6 +567,22 @@ public:
     }
 
 protected:
+    bool make() override {
+        if (!commonControlsReady()) return false;
+        create(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER);
+        if (!hwnd_) return false;
+        ::SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        LVCOLUMNA column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = std::max(0, spec().place.width - ::GetSystemMetrics(SM_CXVSCROLL) - 4);
+        ::SendMessageA(hwnd_, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
+        previous_ = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ListView::procedure)));
+        coloursChanged();
+        rowsInserted(0, rowCount());
+        selectionChanged();
+        return true;
+    }
     void rowsInserted(int first, int count) override {
         if (!hwnd_) return;
         for (int i = first; i < first + count; ++i) {
@@ -644,25 +669,24 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     UINT_PTR timerId = 1;
     for (const ControlSpec& c : spec.controls) {
         std::unique_ptr<Control> control;
-        HWND child = nullptr;
         switch (c.kind) {
         case ControlKind::Label: control = std::make_unique<Win32Label>(c, *this); break;
         case ControlKind::TransLabel: control = std::make_unique<Win32TransLabel>(c, *this); break;
         case ControlKind::EditBox: {
             auto p = std::make_unique<Win32EditBox>(c, *this);
-            child = p->hwnd();
+            late_.emplace_back(p.get(), p.get());
             control = std::move(p);
             break;
         }
         case ControlKind::SuperBar: {
             auto p = std::make_unique<Win32SuperBar>(c, *this);
-            child = p->hwnd();
+            late_.emplace_back(p.get(), p.get());
             control = std::move(p);
             break;
         }
         case ControlKind::ListView: {
             auto p = std::make_unique<Win32ListView>(c, *this);
-            late_.push_back(p.get());
+            late_.emplace_back(p.get(), p.get());
             control = std::move(p);
             break;
         }
@@ -670,7 +694,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
         case ControlKind::MediaPlay: control = system.makeMediaPlay(c); break;
         }
         if (!control) continue;
-        if (child) children_[child] = control.get();
         addControl(std::move(control));
     }
 }
@@ -761,18 +784,25 @@ void Win32Window::draggedTo(POINT screen) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Window::createLateControls() {
-    for (Win32ListView* list : late_) {
-        // The child window of the control before it in the form, if any.
+void Win32Window::createLateControls(bool inViewOnly) {
+    const RECT face{0, 0, width(), height()};
+    std::erase_if(late_, [&](const std::pair<Control*, LateChild*>& late) {
+        auto [control, child] = late;
+        if (inViewOnly) {
+            RECT place = rectOf(*control), overlap;
+            if (dynamic_cast<Win32ListView*>(control) || !::IntersectRect(&overlap, &place, &face)) return false;
+        }
+        // Stacked after the child window of the control before it in the
+        // form, if any.
         HWND after = nullptr;
         for (const auto& c : controls()) {
-            if (c.get() == list) break;
-            for (const auto& [child, control] : children_)
-                if (control == c.get()) after = child;
+            if (c.get() == control) break;
+            for (const auto& [made, madeFor] : children_)
+                if (madeFor == c.get()) after = made;
         }
-        if (HWND made = list->createAfter(after)) children_[made] = list;
-    }
-    late_.clear();
+        if (HWND made = child->createAfter(after)) children_[made] = control;
+        return true;
+    });
 }
 
 Control* Win32Window::controlOf(HWND child) const {
@@ -915,7 +945,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (opened_) firePositionChanged();
         return 0;
     case kFirstShownMessage:
-        createLateControls();
+        createLateControls(false);
         fireShown();
         return 0;
     case kDestroyMessage:
