@@ -20,13 +20,12 @@ build=$(realpath "$1") rounds=${2:-10}
 others=()
 for other in "${@:3}"; do others+=("$(realpath "$other")"); done
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/wine_env.sh"
 root="$build/wine"
 # Ahead of other work on the machine (as root): everything started below,
 # the display and the Wine server included, inherits it.
 renice -n -15 -p $$ >/dev/null 2>&1 || true
-export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+yy_wine_env "$root"
 work=$(mktemp -d)
 keeper=
 cleanup() {
@@ -37,12 +36,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  yy_start_xvfb || exit 1
-  export DISPLAY=$YY_XVFB_DISPLAY
-fi
+yy_wine_display || exit 1
 program="$build/backends/win32/youyou-music.exe" bare="$build/bench/win32/bare_window.exe"
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/柚柚音乐"
+settings_dir=$(yy_wine_settings_dir)
 mkdir -p "$settings_dir"
 printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
   iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"

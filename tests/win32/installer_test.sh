@@ -7,15 +7,11 @@
 set -uo pipefail
 build=$(realpath "$1") root=$(realpath -m "$2")
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/wine_env.sh"
 
-export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-if [[ -z "${DISPLAY:-}" ]]; then
-  yy_start_xvfb || { echo "FAIL: no virtual display"; exit 1; }
-  export DISPLAY=$YY_XVFB_DISPLAY
-  trap yy_stop_xvfb EXIT
-fi
+yy_wine_env "$root"
+yy_wine_display || { echo "FAIL: no virtual display"; exit 1; }
+trap yy_stop_xvfb EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 

@@ -12,18 +12,14 @@
 set -uo pipefail
 exe=$1 media=$2 root=$(realpath -m "$3") shot=$4
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/wine_env.sh"
 
-export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-if [[ -z "${DISPLAY:-}" ]]; then
-  yy_start_xvfb || { echo "FAIL: no virtual display"; exit 1; }
-  export DISPLAY=$YY_XVFB_DISPLAY
-  trap yy_stop_xvfb EXIT
-fi
+yy_wine_env "$root"
+yy_wine_display || { echo "FAIL: no virtual display"; exit 1; }
+trap yy_stop_xvfb EXIT
 
 users="$WINEPREFIX/drive_c/users/$(id -un)"
-settings_dir="$users/AppData/Roaming/柚柚音乐"
+settings_dir=$(yy_wine_settings_dir)
 settings="$settings_dir/播放列表.ylz"
 rm -rf "$settings_dir" "$users/Desktop/柚柚音乐.lnk"
 status=0

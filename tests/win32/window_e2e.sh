@@ -25,17 +25,16 @@
 set -uo pipefail
 exe=$1 root=$(realpath -m "$2") shots=$3 wm=$4
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/wine_env.sh"
 
-export HOME="$root/home" WINEPREFIX="$root/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+yy_wine_env "$root"
 mkdir -p "$shots"
 work=$(mktemp -d)
-pid= wm_pid= own_display=no
+pid= wm_pid=
 cleanup() {
   [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [[ $own_display == no ]] || yy_stop_xvfb
+  yy_stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,9 +50,7 @@ stop() {
 # on: a display of our own gets a Wine server of its own.
 if [[ -z "${DISPLAY:-}" ]]; then
   timeout 20 wineserver -w 2>/dev/null
-  yy_start_xvfb || stop "no virtual display"
-  export DISPLAY=$YY_XVFB_DISPLAY
-  own_display=yes
+  yy_wine_display || stop "no virtual display"
 fi
 if [[ $wm == openbox ]]; then
   command -v openbox >/dev/null || stop "openbox is not installed"
