@@ -15,27 +15,18 @@ set -uo pipefail
 program="$1"
 wm="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../../scripts/xvfb.sh
-source "$here/../../scripts/xvfb.sh"
-
-work="$(mktemp -d)"
-pid=
+# shellcheck source=e2e_common.sh
+source "$here/e2e_common.sh"
+yy_case=$wm
 wm_group=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   # The window manager runs in a process group of its own, with whatever
   # it started (xfwm4's private session bus and settings daemon).
   [[ -n "$wm_group" ]] && kill -- "-$wm_group" 2>/dev/null && wait "$wm_group" 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
+  yy_e2e_cleanup
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL ($wm): $*" >&2
-  [[ -f "$work/program.log" ]] && sed 's/^/  program: /' "$work/program.log" >&2
-  [[ -f "$work/wm.log" ]] && sed 's/^/  wm: /' "$work/wm.log" >&2
-  exit 1
-}
 
 # Polls `$2...` every 0.1 s until it succeeds or $1 seconds have passed.
 poll() {

@@ -11,18 +11,8 @@
 set -uo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../../scripts/xvfb.sh
-source "$here/../../scripts/xvfb.sh"
-
-work="$(mktemp -d)"
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [[ -f "$work/program.log" ]] && sed 's/^/  program: /' "$work/program.log" >&2; exit 1; }
+# shellcheck source=e2e_common.sh
+source "$here/e2e_common.sh"
 
 YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY"

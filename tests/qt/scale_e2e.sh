@@ -12,30 +12,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [[ -z "${YY_SCALE_E2E_BUS:-}" ]]; then
   YY_SCALE_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
-# shellcheck source=../../scripts/xvfb.sh
-source "$here/../../scripts/xvfb.sh"
-
-work="$(mktemp -d)"
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL (scale $scale): $*" >&2; [[ -f "$work/program.log" ]] && sed 's/^/  program: /' "$work/program.log" >&2; exit 1; }
+# shellcheck source=e2e_common.sh
+source "$here/e2e_common.sh"
 wait_until() {
   local deadline=$((SECONDS + $1)); shift
   until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
 }
 pc() { playerctl -p youyou_music "$@" 2>/dev/null; }
-scale=-
 YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8
 sox -n -r 44100 -c 2 "$work/a.wav" synth 60 sine 440 vol 0.05 || fail "sox"
 sox -n -r 44100 -c 2 "$work/b.wav" synth 60 sine 660 vol 0.05 || fail "sox"
 
 for scale in 1 1.5 2; do
+  yy_case="scale $scale"
   rm -rf "$work/home" "$work/config"
   mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐"
   export HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_SCALE_FACTOR="$scale"
