@@ -202,7 +202,14 @@ public:
     }
 
     HWND hwnd() const { return hwnd_; }
-    HBITMAP skin() const { return skin_; }
+    // Made at the first paint: nothing before the window shows needs it.
+    HBITMAP skin() const {
+        if (!skinMade_) {
+            skinMade_ = true;
+            skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
+        }
+        return skin_;
+    }
     Win32WindowSystem& system() { return system_; }
     // Repaints the skin and the painted controls in `r` now (a hidden
     // window is painted whole when it shows), or at the next paint.
@@ -263,7 +270,8 @@ private:
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
-    HBITMAP skin_ = nullptr;
+    mutable HBITMAP skin_ = nullptr;
+    mutable bool skinMade_ = false;
     HICON icon_ = nullptr;
     HICON trayIcon_ = nullptr;
     int opacity_ = 255;
@@ -657,7 +665,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
         registerClass(kBarClass, &Win32SuperBar::procedure);
         registered = true;
     }
-    skin_ = bitmapFromBytes(system.assets().bytes(spec.skin));
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | (spec.minimisable ? WS_MINIMIZEBOX : 0);
     DWORD exStyle = WS_EX_LAYERED | (spec.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
     int x = (::GetSystemMetrics(SM_CXSCREEN) - spec.width) / 2;
@@ -819,8 +826,8 @@ void Win32Window::paint() {
     HDC dc = ::CreateCompatibleDC(target);
     HBITMAP buffer = ::CreateCompatibleBitmap(target, std::max(1L, client.right), std::max(1L, client.bottom));
     HGDIOBJ oldBitmap = ::SelectObject(dc, buffer);
-    if (skin_)
-        tile(dc, skin_, client, 0, 0);
+    if (HBITMAP face = skin())
+        tile(dc, face, client, 0, 0);
     else
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
