@@ -44,6 +44,17 @@ yy_stop_xvfb() {
   fi
 }
 
+# yy_poll SECONDS COMMAND...: runs COMMAND every 0.05 s until it succeeds;
+# returns 1 when SECONDS have passed first.
+yy_poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
 # yy_start_openbox LOG: starts openbox on $DISPLAY (its output to LOG), sets
 # YY_WM_PID and waits until it manages windows. openbox names itself on the
 # root window before it has loaded its theme; a window mapped in between

@@ -25,14 +25,6 @@ mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐"
 yy_normal_options | iconv -f UTF-8 -t GB18030 > "$work/config/柚柚音乐/播放列表.ylz"
 hz=$(getconf CLK_TCK)
 
-poll() {  # seconds command...: polls every 0.1 s until the command succeeds
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 size_is() {
   local id
@@ -56,7 +48,7 @@ measure_span() {  # pid -> "player-ticks server-ticks" used over $seconds
 for round in $(seq 1 "$rounds"); do
   HOME="$work/home" XDG_CONFIG_HOME="$work/config" "$player" >"$work/player.log" 2>&1 &
   pid=$!
-  poll 30 window_named "柚柚音乐" >/dev/null || { echo "the main window did not show" >&2; kill "$pid"; exit 1; }
+  yy_poll 30 window_named "柚柚音乐" >/dev/null || { echo "the main window did not show" >&2; kill "$pid"; exit 1; }
   main=$(window_named "柚柚音乐")
   xdotool mousemove 900 700
   sleep 1  # let start-up settle before the first span
@@ -64,7 +56,7 @@ for round in $(seq 1 "$rounds"); do
 
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove $((X + 180)) $((Y + 12)) click 1 mousemove 900 700 >/dev/null
-  poll 30 size_is 321x241 || { echo "the about window did not open" >&2; kill "$pid"; exit 1; }
+  yy_poll 30 size_is 321x241 || { echo "the about window did not open" >&2; kill "$pid"; exit 1; }
   about=$(measure_span "$pid")
 
   kill "$pid"

@@ -28,16 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls `$2...` every 0.1 s until it succeeds or $1 seconds have passed.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY"
 export LC_ALL=C.UTF-8
@@ -67,7 +57,7 @@ case "$wm" in
     esac
     NO_AT_BRIDGE=1 setsid "${cmd[@]}" >"$work/wm.log" 2>&1 &
     wm_group=$!
-    poll 30 wm_running || fail "$wm did not start"
+    yy_poll 30 wm_running || fail "$wm did not start"
     ;;
   *) fail "unknown window manager $wm" ;;
 esac
@@ -76,7 +66,7 @@ esac
 pid=$!
 
 main_window() { xdotool search --onlyvisible --name '^柚柚音乐$' 2>/dev/null | head -1; }
-poll 60 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep -c 柚柚音乐) named windows; $(xwininfo -root -tree | grep 柚柚音乐)"
+yy_poll 60 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep -c 柚柚音乐) named windows; $(xwininfo -root -tree | grep 柚柚音乐)"
 main=$(main_window)
 
 # The window's top-left corner as "x y".
@@ -92,7 +82,7 @@ away() { point 500 700; }
 # Puts the window at x, y as a drag would, then waits until it is there.
 put() {
   xdotool windowmove "$main" "$1" "$2" || fail "cannot move the window"
-  poll 10 at "$1" "$2" || fail "window at $(where), not at $1 $2 after a move"
+  yy_poll 10 at "$1" "$2" || fail "window at $(where), not at $1 $2 after a move"
 }
 
 # dock EDGE FLUSH_X FLUSH_Y EXACT: docks and brings back at one edge.
@@ -103,10 +93,10 @@ dock() {
   if [[ "$wm" == metacity ]]; then
     # metacity keeps the whole window on screen: the window must stay, and
     # stay usable, for the ticks in which it would have docked.
-    poll 3 moved_from "$fx" "$fy" && fail "$edge: metacity let the window go to $(where)"
+    yy_poll 3 moved_from "$fx" "$fy" && fail "$edge: metacity let the window go to $(where)"
     docked=$([[ $edge == top ]] && echo "$fy" || echo "$fx")
   else
-    poll 10 moved_from "$fx" "$fy" || fail "$edge: did not dock"
+    yy_poll 10 moved_from "$fx" "$fy" || fail "$edge: did not dock"
     read -r x y < <(where)
     docked=$([[ $edge == top ]] && echo "$y" || echo "$x")
     # The other coordinate stays.
@@ -135,13 +125,13 @@ dock() {
   for p in "$first" "$last"; do
     # shellcheck disable=SC2086
     point $p
-    poll 10 at "$fx" "$fy" || fail "$edge: pointer at $p left the window at $(where)"
+    yy_poll 10 at "$fx" "$fy" || fail "$edge: pointer at $p left the window at $(where)"
     echo "$edge: back flush with the pointer at $p"
     away
     if [[ "$wm" != metacity ]]; then
       local dx=$([[ $edge == top ]] && echo "$fx" || echo "$docked")
       local dy=$([[ $edge == top ]] && echo "$docked" || echo "$fy")
-      poll 10 at "$dx" "$dy" || fail "$edge: docked again at $(where), not at $dx $dy"
+      yy_poll 10 at "$dx" "$dy" || fail "$edge: docked again at $(where), not at $dx $dy"
     fi
   done
 }

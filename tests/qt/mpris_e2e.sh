@@ -35,11 +35,6 @@ bus_call() {  # destination interface.method [args...]
   local dest=$1 method=$2; shift 2
   dbus-send --session --print-reply --dest="$dest" /org/mpris/MediaPlayer2 "$method" "$@"
 }
-# Waits up to $1 seconds for the command after it to succeed.
-wait_until() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
-}
 expect() {  # what actual description
   [[ "$2" == "$1" ]] || fail "$3: got '$2', expected '$1'"
   echo "ok: $3 = $1"
@@ -70,7 +65,7 @@ settings="$XDG_CONFIG_HOME/柚柚音乐/播放列表.ylz"
 
 "$program" >"$work/program.log" 2>&1 &
 pid=$!; pids+=("$pid")
-wait_until 30 bash -c "playerctl -l 2>/dev/null | grep -qx $name" || fail "the player did not appear on the bus"
+yy_poll 30 bash -c "playerctl -l 2>/dev/null | grep -qx $name" || fail "the player did not appear on the bus"
 main=$(xdotool search --onlyvisible --name '^柚柚音乐$' | head -1)
 [[ -n "$main" ]] || fail "no main window"
 
@@ -92,7 +87,7 @@ expect "a.wav" "$(pc metadata xesam:title)" "title"
 expect "file://$work/music/a.wav" "$(pc metadata xesam:url)" "url"
 expect "30000000" "$(pc metadata mpris:length)" "length in microseconds"
 pc play-pause
-wait_until 5 grep -qx Paused "$work/follow.txt" || fail "no signal for the pause: $(cat "$work/follow.txt")"
+yy_poll 5 grep -qx Paused "$work/follow.txt" || fail "no signal for the pause: $(cat "$work/follow.txt")"
 expect "Paused" "$(pc status)" "status after play-pause"
 pc play-pause
 expect "Playing" "$(pc status)" "status after a second play-pause"
@@ -108,23 +103,23 @@ expect "350" "$stored" "volume slider position stored"
 
 # Hidden to the notification area by its button, raised by the bus.
 xdotool mousemove --window "$main" 204 12 click 1
-wait_until 5 bash -c "! xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null" || fail "the window did not hide"
+yy_poll 5 bash -c "! xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null" || fail "the window did not hide"
 bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Raise >/dev/null || fail "Raise"
-wait_until 5 xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null || fail "Raise did not show the window"
+yy_poll 5 xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null || fail "Raise did not show the window"
 echo "ok: raised out of the notification area"
 
 # A second copy takes a name of its own; Quit closes it as the close button does.
 "$program" >"$work/second.log" 2>&1 &
 second=$!; pids+=("$second")
-wait_until 30 bash -c "playerctl -l 2>/dev/null | grep -qx $name.instance$second" ||
+yy_poll 30 bash -c "playerctl -l 2>/dev/null | grep -qx $name.instance$second" ||
   fail "the second copy is not on the bus: $(playerctl -l 2>&1 | tr '\n' ' ')"
 echo "ok: second copy as $name.instance$second"
 bus_call "org.mpris.MediaPlayer2.$name.instance$second" org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit (second)"
-wait_until 10 bash -c "! kill -0 $second 2>/dev/null" || fail "the second copy did not quit"
+yy_poll 10 bash -c "! kill -0 $second 2>/dev/null" || fail "the second copy did not quit"
 wait "$second"; expect 0 "$?" "second copy's exit code"
 expect "Playing" "$(pc status)" "the first copy plays on"
 
 bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit"
-wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the program did not quit"
+yy_poll 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the program did not quit"
 wait "$pid"; expect 0 "$?" "exit code after Quit"
 echo "PASS"

@@ -14,10 +14,6 @@ if [[ -z "${YY_SCALE_E2E_BUS:-}" ]]; then
 fi
 # shellcheck source=e2e_common.sh
 source "$here/e2e_common.sh"
-wait_until() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
-}
 pc() { playerctl -p youyou_music "$@" 2>/dev/null; }
 YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8
@@ -33,7 +29,7 @@ for scale in 1 1.5 2; do
     printf '1=%s\r\n2=%s\r\n' "$work/a.wav" "$work/b.wav"; } | iconv -f UTF-8 -t GB18030 >"$work/config/柚柚音乐/播放列表.ylz"
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
-  wait_until 30 bash -c "playerctl -l 2>/dev/null | grep -qx youyou_music" || fail "not on the bus"
+  yy_poll 30 bash -c "playerctl -l 2>/dev/null | grep -qx youyou_music" || fail "not on the bus"
   main=$(xdotool search --onlyvisible --name '^柚柚音乐$' | head -1)
   px() { awk -v v="$1" -v s="$scale" 'BEGIN{printf "%d", v * s + 0.5}'; }
   click() { xdotool mousemove --window "$main" "$(px "$1")" "$(px "$2")" click 1; sleep 0.2; }
@@ -42,7 +38,7 @@ for scale in 1 1.5 2; do
   [[ "$(size)" == "$(px 240)x$(px 400)" ]] || fail "window is $(size), expected $(px 240)x$(px 400)"
   click 120 126   # the second row of the list (rows from y 112)
   click 100 126
-  wait_until 5 bash -c '[[ "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == a.wav || "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == b.wav ]]' ||
+  yy_poll 5 bash -c '[[ "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == a.wav || "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == b.wav ]]' ||
     fail "a click on the list played nothing"
   click 32 64     # ‖
   [[ "$(pc status)" == Paused ]] || fail "‖ did not pause: $(pc status)"
@@ -53,10 +49,10 @@ for scale in 1 1.5 2; do
   click 17 16     # the far left
   [[ "$(pc volume)" == 0.000000 ]] || fail "the volume slider's left end gave $(pc volume)"
   click 120 392   # the chevron folds the panel out
-  wait_until 5 bash -c "[[ \"\$(xwininfo -id $main | awk '/Height:/ {print \$NF}')\" == $(px 504) ]]" ||
+  yy_poll 5 bash -c "[[ \"\$(xwininfo -id $main | awk '/Height:/ {print \$NF}')\" == $(px 504) ]]" ||
     fail "the panel did not fold out: $(size)"
   click 228 12    # close
-  wait_until 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "close did not end the program"
+  yy_poll 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "close did not end the program"
   wait "$pid" || fail "exit code $?"
   pid=
   echo "ok: scale $scale, window $(px 240)x$(px 400), list, ‖, ▶▶, volume slider, chevron and close"

@@ -55,29 +55,13 @@ fi
 if [[ $wm == openbox ]]; then
   command -v openbox >/dev/null || stop "openbox is not installed"
   if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 1 100); do
-      xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
-      sleep 0.1
-    done
-    xprop -root _OB_THEME 2>/dev/null | grep -q '= "' || stop "openbox did not start"
+    yy_start_openbox "$work/openbox.log" || stop "openbox did not start"
+    wm_pid=$YY_WM_PID
   fi
 fi
 
-# Polls `$2...` every 0.1 s until it succeeds or $1 seconds have passed.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
 # A normal start: the appearance stored, no playlist, no first-run question.
-users="$WINEPREFIX/drive_c/users/$(id -un)"
-settings="$users/AppData/Roaming/柚柚音乐/播放列表.ylz"
+settings="$(yy_wine_settings_dir)/播放列表.ylz"
 mkdir -p "$(dirname "$settings")"
 printf '[配置]\r\n透明度=255\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n' |
   iconv -f utf-8 -t gbk >"$settings"
@@ -156,14 +140,14 @@ box_text() {
 }
 setting() { iconv -f gbk -t utf-8 "$settings" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
 
-main=$(poll 60 window_sized 240x400 && window_sized 240x400) || stop "the main window did not show"
+main=$(yy_poll 60 window_sized 240x400 && window_sized 240x400) || stop "the main window did not show"
 sleep 1
 
 # 1. Dragging.
 moved=$(drag_from "$main" 4 100)
 [[ $moved == 61,41 ]] || fail "dragged by the background, the window moved by $moved, not 61,41"
 click_at "$main" 120 392  # the chevron folds the panel out
-poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
+yy_poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
 moved=$(drag_from "$main" 16 488)
 [[ $moved == 61,41 ]] || fail "dragged by a swatch, the window moved by $moved, not 61,41"
 moved=$(drag_from "$main" 120 300)
@@ -174,7 +158,7 @@ for swatch in "152 8388736" "176 16711680"; do
   xdotool mousemove $((x0 + sx)) $((y0 + 488))
   sleep 0.3
   xdotool click --repeat 2 --delay 100 1
-  poll 5 test "$(setting 文本颜色)" == "$colour" ||
+  yy_poll 5 test "$(setting 文本颜色)" == "$colour" ||
     fail "a double-click on the swatch at $sx did not store 文本颜色=$colour (it is $(setting 文本颜色))"
 done
 at "$main" "$x0" "$y0" || fail "double-clicks on swatches moved the window to $(where "$main")"
@@ -209,7 +193,7 @@ click_at "$main" 190 420  # 点击此处确定, with "0" still in the hour box
 xdotool type '5'
 held=$(box_text 100 05)
 [[ $held == 05 ]] || fail "after the click on the row's label the hour box holds '$held', not 05: the click took the focus"
-poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
+yy_poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
 drawn_since "$from" 设定成功！ || fail "no 设定成功！ while arming"
 drawn_since "$from" 关机的时间为: || fail "the caption did not change to 关机的时间为:"
 tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,000003e8' ||
@@ -221,7 +205,7 @@ held=$(box_text 100 5)
 import -window root "$shots/window-e2e-$wm-armed.png"
 from=$(lines)
 click_at "$main" 190 420
-poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not cancel"
+yy_poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not cancel"
 drawn_since "$from" 已成功取消 || fail "no 已成功取消 while cancelling"
 drawn_since "$from" 设定关机的时间: || fail "the caption did not change to 设定关机的时间:"
 # The last word on the check's timer since arming: stopped.
@@ -239,7 +223,7 @@ drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定
 
 # 3. The about window: the ring at the top right.
 click_at "$main" 180 12
-about=$(poll 20 window_sized 321x241 && window_sized 321x241) || stop "the about window did not open"
+about=$(yy_poll 20 window_sized 321x241 && window_sized 321x241) || stop "the about window did not open"
 read -r ax ay < <(where "$about")
 sleep 1.5
 import -window root "$work/about1.png"
@@ -256,11 +240,11 @@ convert "$shots/window-e2e-$wm-about.png" -crop "$band" +repage "$work/band2.png
 changed=$(compare -metric AE "$work/band1.png" "$work/band2.png" null: 2>&1)
 [[ ${changed%% *} =~ ^[0-9]+$ ]] && ((${changed%% *} > 100)) || fail "the credits do not scroll ($changed pixels changed)"
 click_at "$about" 150 224
-poll 10 grep -q -x 'https://youyou-music.example.org/studio/' "$work/opened" ||
+yy_poll 10 grep -q -x 'https://youyou-music.example.org/studio/' "$work/opened" ||
   fail "桐枝工作室 did not open its address (opened: $(tr '\n' ' ' <"$work/opened"))"
 click_at "$about" 60 224  # 支持作者: the message first
 message() { xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1; }
-if poll 10 message; then
+if yy_poll 10 message; then
   box=$(xdotool search --onlyvisible --name '信息：' | head -1)
   sleep 1
   grep -q ptp.php "$work/opened" && fail "a referral page opened before the message was dismissed"
@@ -268,7 +252,7 @@ if poll 10 message; then
   xdotool key Return
   for address in https://friends.example.org/pages/ptp.php?refid=youyou \
     https://partners.example.net/pages/ptp.php?refid=youyou; do
-    poll 10 grep -q -x -F "$address" "$work/opened" || fail "支持作者 did not open $address"
+    yy_poll 10 grep -q -x -F "$address" "$work/opened" || fail "支持作者 did not open $address"
   done
 else
   fail "支持作者 showed no message"
@@ -279,15 +263,15 @@ moved=$(drag_from "$about" 150 10)
 [[ $moved == 61,41 ]] || fail "dragged by the top strip, the about window moved by $moved"
 moved=$(drag_from "$about" 250 224)  # 网络赚钱
 [[ $moved == 0,0 ]] || fail "a press on a link moved the about window by $moved"
-poll 10 grep -q -x 'https://youyou-music.example.org/blog/' "$work/opened" || fail "网络赚钱 did not open its address"
+yy_poll 10 grep -q -x 'https://youyou-music.example.org/blog/' "$work/opened" || fail "网络赚钱 did not open its address"
 click_at "$about" 303 231  # X
 gone() { ! xwininfo -id "$about" 2>&1 | grep -q IsViewable; }
-poll 10 gone || fail "X did not close the about window"
+yy_poll 10 gone || fail "X did not close the about window"
 
 # 4. Docking: dragged against an edge, the window goes when the pointer
 # leaves and comes back when the pointer returns to what shows of it.
 click_at "$main" 120 392  # the panel folds in
-poll 10 window_sized 240x400 >/dev/null || fail "the panel did not fold in"
+yy_poll 10 window_sized 240x400 >/dev/null || fail "the panel did not fold in"
 # dock EDGE: drags the window by its background against the edge.
 dock() {
   local edge=$1 x y w h px py docked visible back
@@ -311,7 +295,7 @@ dock() {
     read -r nx ny < <(where "$main")
     if [[ $edge == top ]]; then ((nx == x && ny < y && ny + h < 100)); else ((ny == y && nx < x && nx + w < 100)); fi
   }
-  poll 5 docked || { fail "$edge: the window did not dock (at $(where "$main"))"; return; }
+  yy_poll 5 docked || { fail "$edge: the window did not dock (at $(where "$main"))"; return; }
   read -r px py < <(where "$main")
   if [[ $edge == top ]]; then visible=$((py + h)); else visible=$((px + w)); fi
   echo "$edge: docked at $px,$py, $visible pixels on screen"
@@ -325,7 +309,7 @@ dock() {
     read -r nx ny < <(where "$main")
     if [[ $edge == top ]]; then ((ny == 0 && nx == px)); else ((nx == 0 && ny == py)); fi
   }
-  poll 5 back || fail "$edge: the pointer on the strip did not bring the window back (at $(where "$main"))"
+  yy_poll 5 back || fail "$edge: the pointer on the strip did not bring the window back (at $(where "$main"))"
   # Away from the edge again for the next one.
   read -r x y < <(where "$main")
   xdotool mousemove $((x + 4)) $((y + 100)) mousedown 1
