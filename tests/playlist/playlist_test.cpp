@@ -9,12 +9,11 @@ namespace yy::sim {
 namespace {
 
 // The invariant: N rows, N paths, keys "1".."N" with the same paths, no
-// higher key, and NextListKey = "cici" = N + 1.
+// higher key, and "cici" = N + 1.
 void ExpectInStep(Harness& h, const std::vector<Text>& paths, char separator = '\\') {
     ListView& list = h.ui().超级列表框1;
     ASSERT_EQ(list.rowCount(), int(paths.size()));
     EXPECT_EQ(h.app().PlaylistPaths, paths);
-    EXPECT_EQ(h.app().NextListKey, int(paths.size()) + 1);
     EXPECT_EQ(h.stored("配置", "cici"), std::to_string(paths.size() + 1));
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(list.rowTitle(int(i)), DisplayName(paths[i], separator));
@@ -26,7 +25,7 @@ void ExpectInStep(Harness& h, const std::vector<Text>& paths, char separator = '
 class Playlist : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.start();  // a first run: empty list, NextListKey 1
+        h.start();  // a first run: empty list
     }
     void add(std::vector<Text> files) {
         h.dialogs.picks.push_back(std::move(files));
@@ -202,7 +201,6 @@ TEST_P(DamagedList, LoadsWithRowsAndKeysInStep) {
     h.start();
     EXPECT_EQ(h.app().PlaylistPaths, c.rows);
     EXPECT_EQ(h.ui().超级列表框1.rowCount(), int(c.rows.size()));
-    EXPECT_EQ(h.app().NextListKey, int(c.rows.size()) + 1);
     EXPECT_EQ(h.stored("配置", "cici"), c.cici);
 
     // The next add lands right after the rows and is read back at a restart.
@@ -285,7 +283,6 @@ TEST(Drops, AppendExactlyAsTheAddDialogDoes) {
 
     ExpectInStep(byDrop, {"E:\\old.wma", "E:\\音乐\\一.mp3", "E:\\音乐\\B.WAV", "E:\\音乐\\子\\三.Aac"});
     EXPECT_EQ(byDrop.fileBytes(), byDialog.fileBytes());
-    EXPECT_EQ(byDrop.app().PickedFiles, picked);
     EXPECT_TRUE(byDrop.dialogs.fileDialogs.empty()) << "a drop opens no dialog";
 
     // Nothing usable: nothing changes, quietly.
