@@ -8,15 +8,15 @@
 # deleted rows that came back.
 #
 # usage: scripts/two-copies.sh [rounds] [build-dir] [flush-ms] [lock-wait-ms] [actions]
-#   defaults: 100 rounds; build; flushes of 150 ms against a wait of 200 ms
-#   (a change flushes twice: the new file, then its folder), the same
-#   proportion as flushes of seconds against the program's own wait of 2 s,
-#   ten times faster; 8 actions of each copy per round.
+#   defaults: 100 rounds; build; flushes of 300 ms against a wait of 200 ms
+#   (a change flushes twice, the new file and then its folder, and holds the
+#   lock all the while): flushes of 3 s against the program's own wait of
+#   2 s, ten times faster; 8 actions of each copy per round.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-100}"
 build="${2:-$root/build}"
-flush="${3:-150}"
+flush="${3:-300}"
 wait="${4:-200}"
 actions="${5:-8}"
 copy="$build/tests/playlist/playlist_copy"
