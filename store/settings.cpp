@@ -295,7 +295,10 @@ SettingsFile::SettingsFile(std::filesystem::path file) : impl_(std::make_unique<
     impl_->file = std::move(file);
 }
 
-SettingsFile::~SettingsFile() = default;
+// Changes still waiting for the lock land first, waiting as a change does.
+SettingsFile::~SettingsFile() {
+    if (impl_->batchDepth == 0) impl_->land(impl_->lockWait);
+}
 
 const std::filesystem::path& SettingsFile::path() const { return impl_->file; }
 

@@ -27,6 +27,8 @@ namespace yy {
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path file);
+    // Lands the changes still waiting for the lock, waiting for it as a
+    // change does (see LandPending).
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
