@@ -160,6 +160,22 @@ TEST_F(TwoCopies, EachShowsTheOthersChangesByItsNextTickKeepingItsSelection) {
     EXPECT_EQ(b.ui().超级列表框1.selection(), 1);
 }
 
+TEST_F(TwoCopies, AChangeWaitingForTheLockLandsWhenTheProgramCloses) {
+    a.app().settings.setLockWait(std::chrono::milliseconds(0));
+    a.ui().时钟2.setPeriod(0);  // no tick to land it
+    {
+        durable::FolderLock slowWriter;
+        ASSERT_EQ(durable::FolderLock::acquire(a.platform->settings.folder, std::chrono::milliseconds(0), slowWriter),
+                  durable::FolderLock::Result::Locked);
+        add(a, {"x\\X.mp3"});
+        a.rightClickRow(0);
+    }
+    add(b, {"y\\Y.mp3"});
+    a.finish();
+    b.seconds(1);
+    ExpectInStep(b, {"p\\2.mp3", "p\\3.mp3", "y\\Y.mp3", "x\\X.mp3"});
+}
+
 TEST_F(TwoCopies, AFileThatCannotBeReadLeavesTheListAsItIs) {
     std::filesystem::path file = a.platform->settings.file;
     std::filesystem::remove(file);
