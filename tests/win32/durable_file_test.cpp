@@ -99,7 +99,8 @@ TEST_F(DurableFile, MissingFoldersAndFoldersInTheFilesPlace) {
 
 // Only a plain file named as a writer of this program names its new
 // version ("." NAME "." six letters or digits ".new") is a leftover; names
-// alike, another file's, and folders stay.
+// alike, another file's, and folders stay. (That it must be this user's
+// too cannot be shown here: Wine keeps no other owner a program sets.)
 TEST_F(DurableFile, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
     const Text base = folder.text() + "\\.播放列表.ylz";
     const Text leftover = base + ".Q9w8E7.new";
@@ -115,7 +116,6 @@ TEST_F(DurableFile, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
     ::CloseHandle(h);
     const Text folderAlike = base + ".Dir000.new";
     ASSERT_TRUE(::CreateDirectoryA(folderAlike.c_str(), nullptr));
-
     FileStamp stamp;
     ASSERT_TRUE(replace("a=1\r\n", stamp));
     EXPECT_EQ(::GetFileAttributesA(leftover.c_str()), INVALID_FILE_ATTRIBUTES) << "this file's leftover is gone";
