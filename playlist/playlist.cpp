@@ -81,7 +81,8 @@ void RemoveStoredRow(SettingsFile& file, const Text& path, int row) {
     const int s = NearestRowOf(rows, path, row, [&](int at) { return file.ReadSetting(kList, RowKey(at)); });
     if (s == -1) return;
     const std::int32_t next = rows + 1;
-    for (std::int32_t k = s + 1; k <= next - 2; ++k) file.WriteSetting(kList, NumberToText(k), file.ReadSetting(kList, NumberToText(k + 1)));
+    for (std::int32_t k = s + 1; k <= next - 2; ++k)
+        file.WriteSetting(kList, NumberToText(k), file.ReadSetting(kList, NumberToText(k + 1)));
     file.DeleteSetting(kList, NumberToText(next - 1));
     file.WriteSetting(kOptions, kNextListKey, next - 1);
 }

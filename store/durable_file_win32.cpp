@@ -277,15 +277,18 @@ namespace {
 
 constexpr std::size_t kTempRandom = 6;
 
-bool isLetterOrDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool isLetterOrDigit(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 
 // Whether a folder entry is named as ReplaceFile names the new version of
 // `name`: "." NAME "." six letters or digits ".new".
 bool isTemporaryName(const std::wstring& entry, const std::wstring& name) {
     const std::wstring end = L".new";
     const std::size_t start = 1 + name.size() + 1;
-    if (entry.size() != start + kTempRandom + end.size() || entry[0] != L'.' || entry.compare(1, name.size(), name) != 0 ||
-        entry[start - 1] != L'.' || entry.compare(start + kTempRandom, end.size(), end) != 0)
+    if (entry.size() != start + kTempRandom + end.size() || entry[0] != L'.' ||
+        entry.compare(1, name.size(), name) != 0 || entry[start - 1] != L'.' ||
+        entry.compare(start + kTempRandom, end.size(), end) != 0)
         return false;
     for (std::size_t i = start; i < start + kTempRandom; ++i)
         if (!isLetterOrDigit(entry[i])) return false;
