@@ -7,11 +7,13 @@
 # once, under the keys 1..n with "cici" n + 1. Counts the rows lost and the
 # deleted rows that came back.
 #
-# usage: scripts/two-copies.sh [rounds] [build-dir] [flush-ms] [lock-wait-ms] [actions]
+# usage: scripts/two-copies.sh [rounds] [build-dir] [flush-ms] [lock-wait-ms] [actions] [lock-name]
 #   defaults: 100 rounds; build; flushes of 300 ms against a wait of 200 ms
 #   (a change flushes twice, the new file and then its folder, and holds the
 #   lock all the while): flushes of 3 s against the program's own wait of
-#   2 s, ten times faster; 8 actions of each copy per round.
+#   2 s, ten times faster; 8 actions of each copy per round; and at the
+#   lock file's name what a copy leaves there ("file"), or what someone
+#   else put there instead: "link" (to a file elsewhere) or "folder".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-100}"
@@ -19,6 +21,7 @@ build="${2:-$root/build}"
 flush="${3:-300}"
 wait="${4:-200}"
 actions="${5:-8}"
+lock_name="${6:-file}"
 copy="$build/tests/playlist/playlist_copy"
 slow="$build/tests/playlist/libslow_fsync.so"
 for f in "$copy" "$slow"; do
@@ -28,7 +31,8 @@ done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 lost_total=0 back_total=0 bad_rounds=0
-echo "two copies, $rounds rounds: flushes of the slow copy ${flush} ms, lock wait ${wait} ms, $actions actions each"
+echo "two copies, $rounds rounds: flushes of the slow copy ${flush} ms, lock wait ${wait} ms, $actions actions each," \
+  "at the lock file's name: $lock_name"
 for round in $(seq 1 "$rounds"); do
   folder="$scratch/$round"
   mkdir -p "$folder"
@@ -37,6 +41,10 @@ for round in $(seq 1 "$rounds"); do
     printf '[配置]\r\n透明度=240\r\ncici=11\r\n[列表]\r\n'
     for k in $(seq 1 10); do printf '%s=start-%s.mp3\r\n' "$k" "$k"; done
   } | iconv -f UTF-8 -t GBK >"$file"
+  case "$lock_name" in
+    link) ln -s "$scratch/elsewhere" "$folder/.settings.lock" ;;
+    folder) mkdir "$folder/.settings.lock" ;;
+  esac
   "$copy" "$file" fast "$((round * 2))" "$actions" "$wait" >"$folder/fast.log" &
   fast=$!
   LD_PRELOAD="$slow" YY_SLOW_FSYNC_MS="$flush" "$copy" "$file" slow "$((round * 2 + 1))" "$actions" "$wait" \
@@ -76,6 +84,7 @@ PY
   back_total=$((back_total + back))
   if ((lost > 0 || back > 0)) || [[ $form != ok ]]; then bad_rounds=$((bad_rounds + 1)); fi
   printf 'round %3d: %3d rows stored, %d lost, %d back, keys %s\n' "$round" "$count" "$lost" "$back" "$form"
+  if [[ $lock_name == link && -e "$scratch/elsewhere" ]]; then echo "written through the link" >&2; exit 1; fi
   rm -rf "$folder"
 done
 echo "rows lost in $rounds rounds: $lost_total; deleted rows back: $back_total; rounds with a fault: $bad_rounds"
