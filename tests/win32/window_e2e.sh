@@ -20,7 +20,7 @@
 #      strips but not by a link;
 #   4. the main window dragged against the top and the left edge docks
 #      when the pointer leaves and comes back when it returns.
-# What the row draws is read from a trace of the program's DrawTextA and
+# What the row draws is read from a trace of the program's DrawTextW and
 # SetTimer calls; what the boxes hold, from the clipboard after a copy.
 # Screenshots stay in SHOT_DIR.
 #
@@ -70,7 +70,7 @@ printf '[配置]\r\n透明度=255\r\n背景颜色=16764671\r\n文本颜色=12632
   iconv -f utf-8 -t gbk >"$settings"
 # The trace names only the calls read below.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.DrawTextA;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
+  /d 'user32.DrawTextW;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
 # The desktop's browser, as the shell finds it: records what it is given.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
@@ -116,15 +116,17 @@ drag_from() {
   read -r x2 y2 < <(where "$1")
   echo "$((x2 - x)),$((y2 - y))"
 }
-# How the trace shows a GBK text: bytes above 0x7f as \xNN.
+# How the trace shows a text drawn: UTF-16, each character beyond ASCII as
+# \XXXX.
 traced() {
-  printf '%s' "$1" | iconv -f utf-8 -t gbk | od -An -v -tu1 |
-    awk '{for (i = 1; i <= NF; i++) if ($i > 127) printf "\\x%02x", $i; else printf "%c", $i}'
+  printf '%s' "$1" | iconv -f utf-8 -t utf-16be | od -An -v -tu1 | tr -s ' \n' '  ' |
+    awk '{for (i = 1; i < NF; i += 2) if ($i == 0 && $(i + 1) < 128) printf "%c", $(i + 1);
+          else printf "\\%02x%02x", $i, $(i + 1)}'
 }
 # Whether the trace after line $1 draws the text $2.
 # (Each grep reads all it is given: with pipefail, one that stopped at its
 # first match would fail the pipeline.)
-drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextA(' | grep -a -F "\"$(traced "$2")\"" >/dev/null; }
+drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextW(' | grep -a -F "\"$(traced "$2")\"" >/dev/null; }
 lines() { wc -l <"$trace"; }
 # What a box holds: all of it selected and copied, then read from the
 # clipboard until it reads $2 (a copy can take a moment to arrive) or 3 s
@@ -256,7 +258,7 @@ click_at "$main" 190 420
 texts_since() {
   local idle texts
   idle=$(traced 点击此处确定)
-  texts=$(tail -n +"$1" "$trace" | grep -a -F 'DrawTextA(' | grep -a -o -F -e "$(traced 设定成功！)" \
+  texts=$(tail -n +"$1" "$trace" | grep -a -F 'DrawTextW(' | grep -a -o -F -e "$(traced 设定成功！)" \
     -e "$(traced 点击可取消)" -e "$(traced 已成功取消)" -e "$idle" | uniq | tr '\n' ' ')
   printf '%s' "${texts#"$idle "}"
 }
