@@ -225,9 +225,11 @@ bool prepareLogPath() {
 
 void installCrashLog() {
     if (!prepareLogPath()) return;
-    // The first backtrace loads the unwinder; now, not inside a crash.
+    // The first backtrace() links the unwinder in, which is not safe inside
+    // a crash: now, with nothing to unwind yet (that would read the
+    // programs' unwinding tables into memory for nothing, some 80 kB).
     void* frame[1];
-    ::backtrace(frame, 1);
+    ::backtrace(frame, 0);
 
     stack_t stack{};
     stack.ss_sp = handlerStack;
