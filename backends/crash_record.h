@@ -1,8 +1,10 @@
 #pragma once
 // The crash log's records, shared by the desktop and the Windows program.
-// Everything here runs inside a crash (a signal handler, an unhandled-
+// The record's writing runs inside a crash (a signal handler, an unhandled-
 // exception filter): it allocates nothing, takes no lock, calls no library
-// function that could, and writes only into buffers it is given.
+// function that could, and writes only into buffers it is given. (Only
+// currentExceptionText() is for the ordinary code of std::terminate's
+// handler.)
 //
 // A record:
 //   === 2024-05-01 12:00:00 UTC  柚柚音乐 1.3.1.1  process 4242, thread 4243
@@ -15,6 +17,7 @@
 // The log keeps its last 64 KiB: older records go whole, never half.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 
 namespace yy::crash {
 
@@ -104,6 +107,21 @@ inline std::size_t keptFrom(const char* tail, std::size_t size, bool wholeLog) {
     for (std::size_t i = 0; i < size; ++i)
         if (tail[i] == '\n') return i + 1;
     return size;
+}
+
+// What the exception being handled says (std::terminate's handler asks, on
+// its way to an abort): its what(), or that it is of a type unknown here;
+// null with none.
+inline const char* currentExceptionText() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return nullptr;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "an exception of unknown type";
 }
 
 }  // namespace yy::crash

@@ -20,13 +20,6 @@ packages=(
   fonts-urw-base35 fonts-droid-fallback
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}"
-fi
+# shellcheck source=apt_install.sh
+source "$(dirname "$0")/apt_install.sh"
+yy_apt_install "${packages[@]}"

@@ -177,14 +177,7 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 [[noreturn]] void onTerminate() {
-    if (const std::exception_ptr current = std::current_exception()) {
-        const char* what = "an exception of unknown type";
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
+    if (const char* what = crash::currentExceptionText()) {
         char line[sizeof remembered[0].text];
         crash::Line text(line, sizeof line);
         text.text("uncaught exception: ").text(what);

@@ -214,14 +214,7 @@ void onAbort(int) {
 }
 
 [[noreturn]] void onTerminate() {
-    if (const std::exception_ptr current = std::current_exception()) {
-        const char* what = "an exception of unknown type";
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
+    if (const char* what = crash::currentExceptionText()) {
         crash::Line text(lastMessage, sizeof lastMessage);
         text.text("uncaught exception: ").text(what);
         lastMessageTime = secondsSince1970();
