@@ -21,8 +21,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-300}"
 build="$(realpath "${2:-$root/build}")"
 hogs="${3:-2}"
-program="$build/backends/qt/youyou-music"
-[[ -x "$program" ]] || { echo "missing $program (build the project first)" >&2; exit 1; }
+built="$build/backends/qt"
+[[ -x "$built/youyou-music" ]] || { echo "missing $built/youyou-music (build the project first)" >&2; exit 1; }
 
 # A session bus of its own, as a desktop has.
 if [[ -z "${YY_START_STOP_BUS:-}" ]]; then
@@ -57,6 +57,11 @@ if yy_start_sound_server "$work/sound"; then
 else
   sound="no sound server"
 fi
+
+# The program and its audio module, copied: a build meanwhile changes nothing.
+mkdir -p "$work/bin"
+cp "$built/youyou-music" "$built/youyou-music-audio.so" "$work/bin/"
+program="$work/bin/youyou-music"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/柚柚音乐" "$work/music"
@@ -122,6 +127,7 @@ for ((round = 1; round <= rounds; ++round)); do
     { echo "--- round $round ($kind)"; cat "$log"; sed 's/^/  stderr: /' "$work/program.log"; } >>"$work/records.txt"
     rm -f "$log"
   fi
+  [[ -n ${findings[$round]:-} ]] && echo "round $round: ${findings[$round]}"
   ((round % 50 == 0)) && echo "$round rounds, ${#findings[@]} findings; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 done
 
@@ -130,6 +136,6 @@ if ((${#findings[@]} == 0)); then
   echo "no findings in $rounds rounds"
   exit 0
 fi
-for round in $(printf '%s\n' "${!findings[@]}" | sort -n); do echo "round $round: ${findings[$round]}"; done
+echo "${#findings[@]} findings in $rounds rounds"
 [[ -f "$work/records.txt" ]] && cat "$work/records.txt"
 exit 1
