@@ -8,7 +8,6 @@
 #include "backends/win32/settings_place.h"
 #include "backends/win32/win32_power.h"
 #include "backends/win32/win32_services.h"
-#include "backends/win32/win32_window.h"
 #include "mixer/winmm_mixer_api.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "backends/win32/win32_window.h"
+#include "backends/win32/win32_fonts.h"
+#include "backends/win32/win32_icons.h"
+#include "backends/win32/win32_window_system.h"
 
 namespace yy {
 namespace {
