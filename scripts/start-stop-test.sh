@@ -11,16 +11,19 @@
 # A SIGTERM must end the program with that signal, the close button with
 # 0, each within 10 s; anything else (another signal, a hang) is a finding.
 # The program runs on a virtual display with openbox and a notification area, on
-# a session bus of its own, and plays through a private PulseAudio server
-# (when installed; otherwise into a null output), while `hogs` busy loops
-# keep the processors busy.
+# a session bus of its own, while `hogs` busy loops keep the processors busy.
+# With `server` (the default where PulseAudio is installed) it plays through
+# a private PulseAudio server; with `none`, with no server running, as a
+# desktop's packages without their session (the player finds no server and
+# plays into ALSA's default, or a null output).
 #
-# usage: scripts/start-stop-test.sh [rounds] [build-dir] [hogs]
+# usage: scripts/start-stop-test.sh [rounds] [build-dir] [hogs] [server|none]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-300}"
 build="$(realpath "${2:-$root/build}")"
 hogs="${3:-2}"
+server="${4:-server}"
 built="$build/backends/qt"
 [[ -x "$built/youyou-music" ]] || { echo "missing $built/youyou-music (build the project first)" >&2; exit 1; }
 
@@ -51,11 +54,14 @@ export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8
 yy_start_openbox "$work/openbox.log" && helper_pids+=("$YY_WM_PID")
 trayer --edge top --align right --widthtype pixel --width 100 >/dev/null 2>&1 &
 helper_pids+=($!)
-if yy_start_sound_server "$work/sound"; then
+if [[ $server == server ]] && yy_start_sound_server "$work/sound"; then
   helper_pids+=("$YY_SOUND_SERVER_PID")
   sound="a private PulseAudio server"
 else
   sound="no sound server"
+  # Nothing of the machine's own: a runtime folder without a server in it.
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
 # The program and its audio module, copied: a build meanwhile changes nothing.
