@@ -16,6 +16,7 @@
 #include <cstring>
 #include <atomic>
 #include <exception>
+#include <iterator>
 
 #include "backends/crash_record.h"
 
@@ -42,6 +43,7 @@ Remembered remembered[4];
 std::atomic<unsigned> rememberedCount{0};
 char tail[crash::kLogLimit];
 alignas(16) char handlerStack[64 * 1024];  // for a stack that overflowed
+struct sigaction previousActions[std::size(kFatalSignals)];
 QtMessageHandler previousMessageHandler = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 
@@ -141,6 +143,32 @@ void writeRecord(int number, const siginfo_t* info) {
     ::close(fd);
 }
 
+// Hands the signal on. A fault (not a signal sent) goes to the handler that
+// was there before, if there was one (a sanitizer's, which reports it in its
+// own detail): it recurs as the faulting instruction runs again. Anything
+// else takes the default, the end of the program (with a core dump where
+// the machine makes them), as the signal is raised again and taken once
+// this handler returns.
+void passOn(int number, const siginfo_t* info) {
+    const bool fault = info && info->si_code > 0 && number != SIGTRAP && number != SIGABRT;
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        if (kFatalSignals[i] != number) continue;
+        const struct sigaction& previous = previousActions[i];
+        const bool handler = (previous.sa_flags & SA_SIGINFO)
+                                 ? previous.sa_sigaction != nullptr
+                                 : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+        if (fault && handler) {
+            ::sigaction(number, &previous, nullptr);
+            return;
+        }
+    }
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(number, &standard, nullptr);
+    ::raise(number);
+}
+
 void onFatalSignal(int number, siginfo_t* info, void*) {
     // One record per process: a crash inside the handler, or in a second
     // thread meanwhile, only dies.
@@ -151,10 +179,7 @@ void onFatalSignal(int number, siginfo_t* info, void*) {
         writeRecord(number, info);
         errno = savedErrno;
     }
-    // The handler was reset to the default as it was entered: the signal,
-    // raised again, ends the program once the handler returns (a fault
-    // faults again on its own).
-    ::raise(number);
+    passOn(number, info);
 }
 
 void rememberMessage(const char* text, std::size_t size) {
@@ -230,9 +255,10 @@ void installCrashLog() {
     ::sigaltstack(&stack, nullptr);
     struct sigaction action{};
     action.sa_sigaction = onFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int number : kFatalSignals) ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &action, &previousActions[i]);
 
     previousMessageHandler = qInstallMessageHandler(onToolkitMessage);
     previousTerminate = std::set_terminate(onTerminate);

@@ -34,7 +34,8 @@ start() {
   pid=$!
   yy_poll 30 shown || fail "the main window did not show"
 }
-# Sends signal $1, waits for the end; the exit status must be death by it.
+# Sends signal $1 (to the process: any of its threads may take it), waits
+# for the end; the exit status must be death by it.
 crash_with() {
   cp "$settings" "$work/settings.before"
   kill -s "$1" "$pid"
@@ -61,7 +62,7 @@ xdotool mousemove --window "$main" 60 120 click 1  # the first row
 yy_poll 20 grep -q libgstreamer "/proc/$pid/maps" || fail "the click on the first row played nothing"
 crash_with ABRT
 log="$XDG_STATE_HOME/柚柚音乐/crash.log"
-expect_log "$log" "^=== [0-9-]{10} [0-9:]{8} UTC  柚柚音乐 $version  process [0-9]+, thread [0-9]+ \(main\)$" \
+expect_log "$log" "^=== [0-9-]{10} [0-9:]{8} UTC  柚柚音乐 $version  process [0-9]+, thread [0-9]+( \(main\))?$" \
   "^Reason: SIGABRT \(aborted\), sent by process $$\$" '^Backtrace:$' 'youyou-music\(\+0x[0-9a-f]+\)'
 echo "ok: SIGABRT while playing"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <QtGlobal>
 #include <algorithm>
@@ -88,6 +89,20 @@ protected:
     TempFolder folder{"yy-crash-log"};
 };
 
+// How a child crashed with `signal` ends. A sanitizer's build has a handler
+// of its own for faults, to which the log's hands them on: it reports them
+// and ends the program its own way.
+struct DiesOf {
+    int signal;
+    bool operator()(int status) const {
+#if defined(__SANITIZE_ADDRESS__)
+        const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
+        if (fault) return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+#endif
+        return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    }
+};
+
 struct Crash {
     const char* what;
     int signal;
@@ -138,7 +153,7 @@ TEST_F(CrashLog, EachKindOfCrashLeavesItsReasonTimeVersionAndBacktrace) {
                 installCrashLog();
                 c.crash();
             },
-            ::testing::KilledBySignal(c.signal), "");
+            DiesOf{c.signal}, "");
         const std::string record = ReadBytes(log());
         ASSERT_FALSE(record.empty()) << "no log at " << log();
 
@@ -224,7 +239,7 @@ TEST_F(CrashLog, ACrashWhoseLogCannotBeWrittenStillEndsTheProgram) {
             installCrashLog();
             writeAtAddress16();
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        DiesOf{SIGSEGV}, "");
     EXPECT_EQ(ReadBytes(folder.path() / "state"), "a file where the folder should be");
 }
 
