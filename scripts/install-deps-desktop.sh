@@ -15,9 +15,11 @@ packages=(
   pulseaudio pulseaudio-utils libasound2-plugins gstreamer1.0-pulseaudio
   # PipeWire, as GNOME installs it
   pipewire-pulse gstreamer1.0-pipewire
-  # a desktop's fonts: every Noto face, and the usual others
-  fonts-noto fonts-noto-color-emoji fonts-dejavu fonts-liberation2 fonts-cantarell fonts-hack
-  fonts-urw-base35 fonts-droid-fallback
+  # a desktop's fonts: every Noto face (named one by one: the metapackage
+  # only recommends most of them), and the usual others
+  fonts-noto-core fonts-noto-extra fonts-noto-ui-core fonts-noto-ui-extra fonts-noto-mono
+  fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-cantarell
+  fonts-hack fonts-urw-base35 fonts-droid-fallback
 )
 
 # shellcheck source=apt_install.sh
