@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   valgrind  # instruction counts that compare builds on a busy machine
   # desktop backend
-  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libfontconfig-dev
   libxcb1-dev  # the start-up benchmark watches the X server directly
   # the Song face with the forms' metrics, and the desktop's Chinese faces
   fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei

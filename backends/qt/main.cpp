@@ -4,9 +4,11 @@
 
 #include "app/program.h"
 #include "backends/qt/crash_log.h"
+#include "backends/qt/font_faces.h"
 #include "backends/qt/logind_power.h"
 #include "backends/qt/mpris_controls.h"
 #include "backends/qt/qt_audio_module.h"
+#include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
 
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
     // unless Qt's platform was chosen explicitly.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Only the faces the forms name come into the toolkit's font database;
+    // others join when a text needs them.
+    yy::qt::useFacesOf(yy::qt::formFamilies());
     QApplication app(argc, argv);
     // The player (and the media framework) loads when first used.
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());

@@ -11,19 +11,34 @@
 
 namespace yy::qt {
 
+namespace {
+// AR PL UMing has the Song face's metrics: Chinese characters a full em
+// wide, Latin letters, digits and spaces half of it, so the forms' texts
+// (and the credits' hand-centred lines) fall as they were laid out.
+const QStringList& songFamilies() {
+    static const QStringList families{QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")};
+    return families;
+}
+const QStringList& sansFamilies() {
+    static const QStringList families{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                                      QStringLiteral("Droid Sans Fallback")};
+    return families;
+}
+}  // namespace
+
 QFont fontFor(const Font& font) {
     QFont f;
-    // AR PL UMing has the Song face's metrics: Chinese characters a full
-    // em wide, Latin letters, digits and spaces half of it, so the forms'
-    // texts (and the credits' hand-centred lines) fall as they were laid out.
-    if (font.face == FontFace::Song)
-        f.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-                       QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
-    else
-        f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                       QStringLiteral("Droid Sans Fallback")});
+    f.setFamilies(font.face == FontFace::Song ? songFamilies() : sansFamilies());
     f.setPixelSize(std::max(1, font.pixelHeight));
     return f;
+}
+
+QStringList formFamilies() {
+    QStringList families = songFamilies();
+    for (const QString& family : sansFamilies())
+        if (!families.contains(family)) families.append(family);
+    return families;
 }
 
 int lineAdvance(const QFont& font) { return std::max(1, font.pixelSize()); }

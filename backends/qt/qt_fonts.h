@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/form.h"
@@ -20,6 +21,8 @@ inline QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)
 // The Song face for FontFace::Song, the desktop's Chinese sans face for the
 // default GUI font; always at the form's pixel height.
 QFont fontFor(const Font& font);
+// Every family fontFor() names, for any form.
+QStringList formFamilies();
 
 // Lines advance by the form's pixel height, as the forms were laid out for:
 // a wrapped label of three 12-pixel lines fits in 40 pixels.

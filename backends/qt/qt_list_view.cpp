@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "backends/qt/drop_files.h"
+#include "backends/qt/font_faces.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -70,7 +71,9 @@ protected:
         const QColor textBack = toQColor(list_.textBackground());
         for (int row = first; row <= last; ++row) {
             const int y = row * h - scroll;
-            const QString shown = metrics.elidedText(list_.shownTitle(row), Qt::ElideRight, room);
+            const QString title = list_.shownTitle(row);
+            if (!facesCover(title)) coverLater(title, list_.font());
+            const QString shown = metrics.elidedText(title, Qt::ElideRight, room);
             const bool selected = row == list_.selection();
             if (selected) {
                 p.fillRect(QRect(0, y, viewport()->width(), h), palette().color(QPalette::Highlight));

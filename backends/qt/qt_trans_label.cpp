@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "backends/qt/font_faces.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -57,7 +58,12 @@ QtTransLabel::QtTransLabel(const ControlSpec& spec, QtWindow& window)
 }
 
 const LabelText& QtTransLabel::laidOut(QSize size) {
-    if (!laidOut_ || laidOut_->box() != size) laidOut_.emplace(font_, size, shown_, spec().wrap);
+    // Faces that came in since may draw characters that showed as boxes.
+    if (!laidOut_ || laidOut_->box() != size || laidOutWith_ != facesGeneration()) {
+        if (!facesCover(shown_)) coverLater(shown_, font_);
+        laidOut_.emplace(font_, size, shown_, spec().wrap);
+        laidOutWith_ = facesGeneration();
+    }
     return *laidOut_;
 }
 

@@ -3,6 +3,7 @@
 // place is a click area that reports presses (on the way down) and pointer
 // moves.
 #include <QFont>
+#include <cstdint>
 #include <optional>
 #include <QString>
 
@@ -33,6 +34,7 @@ private:
     QString shown_;
     QFont font_;
     std::optional<LabelText> laidOut_;
+    std::uint64_t laidOutWith_ = 0;  // the faces' generation it was laid out with
 };
 
 }  // namespace yy::qt
