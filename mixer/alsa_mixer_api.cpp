@@ -1,8 +1,10 @@
 #include "mixer/alsa_mixer_api.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,82 @@ namespace yy {
 
 namespace {
 
+// libasound, bound by name when the mixer is first opened, which is after
+// the window shows: the program starts without loading and relocating it.
+#define YY_ALSA_FUNCTIONS(X) \
+    X(snd_ctl_card_info) \
+    X(snd_ctl_card_info_get_name) \
+    X(snd_ctl_card_info_sizeof) \
+    X(snd_ctl_close) \
+    X(snd_ctl_open) \
+    X(snd_hctl_close) \
+    X(snd_hctl_open) \
+    X(snd_lib_error_set_handler) \
+    X(snd_mixer_attach_hctl) \
+    X(snd_mixer_close) \
+    X(snd_mixer_elem_get_callback_private) \
+    X(snd_mixer_elem_next) \
+    X(snd_mixer_elem_set_callback) \
+    X(snd_mixer_elem_set_callback_private) \
+    X(snd_mixer_first_elem) \
+    X(snd_mixer_get_callback_private) \
+    X(snd_mixer_handle_events) \
+    X(snd_mixer_load) \
+    X(snd_mixer_open) \
+    X(snd_mixer_poll_descriptors) \
+    X(snd_mixer_poll_descriptors_count) \
+    X(snd_mixer_selem_get_name) \
+    X(snd_mixer_selem_get_playback_switch) \
+    X(snd_mixer_selem_get_playback_volume) \
+    X(snd_mixer_selem_get_playback_volume_range) \
+    X(snd_mixer_selem_has_playback_channel) \
+    X(snd_mixer_selem_has_playback_switch) \
+    X(snd_mixer_selem_has_playback_volume) \
+    X(snd_mixer_selem_register) \
+    X(snd_mixer_selem_set_playback_switch) \
+    X(snd_mixer_selem_set_playback_switch_all) \
+    X(snd_mixer_selem_set_playback_volume) \
+    X(snd_mixer_selem_set_playback_volume_all) \
+    X(snd_mixer_set_callback) \
+    X(snd_mixer_set_callback_private)
+
+struct Alsa {
+#define YY_ALSA_POINTER(name) decltype(&::name) name = nullptr;
+    YY_ALSA_FUNCTIONS(YY_ALSA_POINTER)
+#undef YY_ALSA_POINTER
+};
+
+// The library, or null when it cannot be loaded (then no device opens).
+const Alsa* boundAlsa() {
+    static const Alsa* bound = [] {
+        static Alsa a;
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return static_cast<const Alsa*>(nullptr);
+        bool all = true;
+#define YY_ALSA_BIND(name) \
+    a.name = reinterpret_cast<decltype(a.name)>(::dlsym(library, #name)); \
+    all = all && a.name != nullptr;
+        YY_ALSA_FUNCTIONS(YY_ALSA_BIND)
+#undef YY_ALSA_BIND
+        return all ? static_cast<const Alsa*>(&a) : nullptr;
+    }();
+    return bound;
+}
+
+// Only where a device was opened, or after boundAlsa() said yes.
+const Alsa& alsa() { return *boundAlsa(); }
+
+// A control card's description, as snd_ctl_card_info_alloca makes it.
+class CardInfo {
+public:
+    CardInfo() : bytes_((alsa().snd_ctl_card_info_sizeof() + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {}
+    snd_ctl_card_info_t* get() { return reinterpret_cast<snd_ctl_card_info_t*>(bytes_.data()); }
+
+private:
+    std::vector<std::max_align_t> bytes_;  // zeroed, as the macro leaves it
+};
+
+
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 // Keeps libasound from printing its configuration errors while it runs: a
@@ -19,29 +97,34 @@ void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 // result.
 class QuietAlsa {
 public:
-    QuietAlsa() { snd_lib_error_set_handler(quietAlsaErrors); }
-    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+    QuietAlsa() {
+        if (boundAlsa()) alsa().snd_lib_error_set_handler(quietAlsaErrors);
+    }
+    ~QuietAlsa() {
+        if (boundAlsa()) alsa().snd_lib_error_set_handler(nullptr);
+    }
 };
 
 struct MixerCloser {
-    void operator()(snd_mixer_t* mixer) const { snd_mixer_close(mixer); }
+    void operator()(snd_mixer_t* mixer) const { alsa().snd_mixer_close(mixer); }
 };
 using Mixer = std::unique_ptr<snd_mixer_t, MixerCloser>;
 
 // The device's simple mixer, its elements loaded. Opened without blocking,
 // so reading its events never waits.
 Mixer openMixer(const std::string& device) {
+    if (!boundAlsa()) return nullptr;
     QuietAlsa quiet;
     snd_hctl_t* hctl = nullptr;
-    if (snd_hctl_open(&hctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return nullptr;
+    if (alsa().snd_hctl_open(&hctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return nullptr;
     snd_mixer_t* raw = nullptr;
-    if (snd_mixer_open(&raw, 0) < 0) {
-        snd_hctl_close(hctl);
+    if (alsa().snd_mixer_open(&raw, 0) < 0) {
+        alsa().snd_hctl_close(hctl);
         return nullptr;
     }
     Mixer mixer(raw);
-    if (snd_mixer_attach_hctl(raw, hctl) < 0) return nullptr;  // closes hctl
-    if (snd_mixer_selem_register(raw, nullptr, nullptr) < 0 || snd_mixer_load(raw) < 0) return nullptr;
+    if (alsa().snd_mixer_attach_hctl(raw, hctl) < 0) return nullptr;  // closes hctl
+    if (alsa().snd_mixer_selem_register(raw, nullptr, nullptr) < 0 || alsa().snd_mixer_load(raw) < 0) return nullptr;
     return mixer;
 }
 
@@ -57,22 +140,22 @@ std::uint32_t switchIdOf(std::uint32_t lineId) { return lineId * 2 + 1; }
 snd_mixer_elem_t* elementAt(snd_mixer_t* mixer, std::uint32_t lineId) {
     if (lineId == 0) return nullptr;
     unsigned place = 0;
-    for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
+    for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e), ++place)
         if (lineIdOf(place) == lineId) return e;
     return nullptr;
 }
 
-bool isLine(snd_mixer_elem_t* e) { return e && snd_mixer_selem_has_playback_volume(e); }
+bool isLine(snd_mixer_elem_t* e) { return e && alsa().snd_mixer_selem_has_playback_volume(e); }
 
 // The line that carries the PCM stream, with its id.
 std::pair<snd_mixer_elem_t*, std::uint32_t> waveOutLine(snd_mixer_t* mixer) {
     for (std::string_view preferred : {"PCM", "Master"}) {
         unsigned place = 0;
-        for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
-            if (isLine(e) && snd_mixer_selem_get_name(e) == preferred) return {e, lineIdOf(place)};
+        for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e), ++place)
+            if (isLine(e) && alsa().snd_mixer_selem_get_name(e) == preferred) return {e, lineIdOf(place)};
     }
     unsigned place = 0;
-    for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e), ++place)
+    for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e), ++place)
         if (isLine(e)) return {e, lineIdOf(place)};
     return {nullptr, 0};
 }
@@ -80,19 +163,18 @@ std::pair<snd_mixer_elem_t*, std::uint32_t> waveOutLine(snd_mixer_t* mixer) {
 unsigned playbackChannels(snd_mixer_elem_t* e) {
     unsigned count = 0;
     for (int ch = 0; ch <= SND_MIXER_SCHN_LAST; ++ch)
-        if (snd_mixer_selem_has_playback_channel(e, snd_mixer_selem_channel_id_t(ch))) ++count;
+        if (alsa().snd_mixer_selem_has_playback_channel(e, snd_mixer_selem_channel_id_t(ch))) ++count;
     return count;
 }
 
 Text cardName(const std::string& device) {
     QuietAlsa quiet;
     snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return {};
-    snd_ctl_card_info_t* info;
-    snd_ctl_card_info_alloca(&info);
+    if (alsa().snd_ctl_open(&ctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return {};
+    CardInfo info;
     Text name;
-    if (snd_ctl_card_info(ctl, info) >= 0) name = cut(snd_ctl_card_info_get_name(info), 31);
-    snd_ctl_close(ctl);
+    if (alsa().snd_ctl_card_info(ctl, info.get()) >= 0) name = cut(alsa().snd_ctl_card_info_get_name(info.get()), 31);
+    alsa().snd_ctl_close(ctl);
     return name;
 }
 
@@ -119,9 +201,9 @@ struct AlsaMixerApi::Impl {
         // more by then.
         void forgetWatched() {
             if (!watched) return;
-            snd_mixer_set_callback(watched.get(), nullptr);
-            for (snd_mixer_elem_t* e = snd_mixer_first_elem(watched.get()); e; e = snd_mixer_elem_next(e))
-                snd_mixer_elem_set_callback(e, nullptr);
+            alsa().snd_mixer_set_callback(watched.get(), nullptr);
+            for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(watched.get()); e; e = alsa().snd_mixer_elem_next(e))
+                alsa().snd_mixer_elem_set_callback(e, nullptr);
             watched.reset();
         }
     };
@@ -143,7 +225,7 @@ struct AlsaMixerApi::Impl {
     snd_mixer_t* current(MixerHandle h) {
         Open* o = find(h);
         if (!o) return nullptr;
-        if (snd_mixer_handle_events(o->values.get()) < 0) reconnect(h, *o);
+        if (alsa().snd_mixer_handle_events(o->values.get()) < 0) reconnect(h, *o);
         return o->values.get();
     }
 
@@ -179,10 +261,10 @@ struct AlsaMixerApi::Impl {
         t.isSwitch = controlId % 2 == 1;
         t.element = elementAt(mixer, controlId / 2);
         const bool known = isLine(t.element) &&
-                           (!t.isSwitch || snd_mixer_selem_has_playback_switch(t.element));
+                           (!t.isSwitch || alsa().snd_mixer_selem_has_playback_switch(t.element));
         t.channels = known ? playbackChannels(t.element) : 0;
         if (t.channels == 0) return {mixer_result::invalidControl};
-        if (!t.isSwitch) snd_mixer_selem_get_playback_volume_range(t.element, &t.min, &t.max);
+        if (!t.isSwitch) alsa().snd_mixer_selem_get_playback_volume_range(t.element, &t.min, &t.max);
         return t;
     }
 
@@ -197,7 +279,7 @@ struct AlsaMixerApi::Impl {
     }
 
     static int elementEvent(snd_mixer_elem_t* element, unsigned mask) {
-        auto* o = static_cast<Open*>(snd_mixer_elem_get_callback_private(element));
+        auto* o = static_cast<Open*>(alsa().snd_mixer_elem_get_callback_private(element));
         if (mask == SND_CTL_EVENT_MASK_REMOVE || (mask & (SND_CTL_EVENT_MASK_ADD | SND_CTL_EVENT_MASK_INFO)))
             o->heard.push_back(MixerMessage::lineChange);
         else if (mask & SND_CTL_EVENT_MASK_VALUE)
@@ -206,7 +288,7 @@ struct AlsaMixerApi::Impl {
     }
 
     static int mixerEvent(snd_mixer_t* mixer, unsigned mask, snd_mixer_elem_t* element) {
-        auto* o = static_cast<Open*>(snd_mixer_get_callback_private(mixer));
+        auto* o = static_cast<Open*>(alsa().snd_mixer_get_callback_private(mixer));
         if (mask & SND_CTL_EVENT_MASK_ADD) {
             listenTo(element, o);
             o->heard.push_back(MixerMessage::lineChange);
@@ -215,20 +297,20 @@ struct AlsaMixerApi::Impl {
     }
 
     static void listenTo(snd_mixer_elem_t* element, Open* o) {
-        snd_mixer_elem_set_callback(element, elementEvent);
-        snd_mixer_elem_set_callback_private(element, o);
+        alsa().snd_mixer_elem_set_callback(element, elementEvent);
+        alsa().snd_mixer_elem_set_callback_private(element, o);
     }
 
     void watch(MixerHandle h, Open& o) {
         o.watched = openMixer(device);
         if (!o.watched) return;
         snd_mixer_t* mixer = o.watched.get();
-        snd_mixer_set_callback(mixer, mixerEvent);
-        snd_mixer_set_callback_private(mixer, &o);
-        for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e)) listenTo(e, &o);
-        const int count = snd_mixer_poll_descriptors_count(mixer);
+        alsa().snd_mixer_set_callback(mixer, mixerEvent);
+        alsa().snd_mixer_set_callback_private(mixer, &o);
+        for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e)) listenTo(e, &o);
+        const int count = alsa().snd_mixer_poll_descriptors_count(mixer);
         std::vector<pollfd> fds(count > 0 ? count : 0);
-        const int filled = fds.empty() ? 0 : snd_mixer_poll_descriptors(mixer, fds.data(), fds.size());
+        const int filled = fds.empty() ? 0 : alsa().snd_mixer_poll_descriptors(mixer, fds.data(), fds.size());
         for (int i = 0; i < filled; ++i)
             o.watches.push_back(events.watchReadable(fds[i].fd, [this, h] { service(h); }));
     }
@@ -239,7 +321,7 @@ struct AlsaMixerApi::Impl {
         if (!o || !o->watched) return;
         const std::uintptr_t window = o->window;
         o->heard.clear();
-        if (snd_mixer_handle_events(o->watched.get()) < 0) {
+        if (alsa().snd_mixer_handle_events(o->watched.get()) < 0) {
             // The device went away: stop listening rather than spin on a
             // descriptor that stays readable, and say the line changed.
             stopWatching(*o);
@@ -309,12 +391,12 @@ MixerResult AlsaMixerApi::lineByComponentType(MixerHandle handle, std::uint32_t 
     if (componentType != kWaveOutLine) return mixer_result::invalidLine;
     const auto [element, lineId] = waveOutLine(mixer);
     if (!element) return mixer_result::invalidLine;
-    const std::string_view name = snd_mixer_selem_get_name(element);
+    const std::string_view name = alsa().snd_mixer_selem_get_name(element);
     line = {};
     line.lineId = lineId;
     line.componentType = componentType;
     line.channels = playbackChannels(element);
-    line.controls = snd_mixer_selem_has_playback_switch(element) ? 2 : 1;
+    line.controls = alsa().snd_mixer_selem_has_playback_switch(element) ? 2 : 1;
     line.shortName = cut(name, 15);
     line.name = cut(name, 63);
     line.targetName = cardName(impl_->device);
@@ -327,20 +409,20 @@ MixerResult AlsaMixerApi::lineControlByType(MixerHandle handle, std::uint32_t li
     if (!mixer) return mixer_result::invalidHandle;
     snd_mixer_elem_t* element = elementAt(mixer, lineId);
     if (!isLine(element)) return mixer_result::invalidLine;
-    const std::string name = snd_mixer_selem_get_name(element);
+    const std::string name = alsa().snd_mixer_selem_get_name(element);
 
     control = {};
     control.controlType = controlType;
     control.shortName = cut(name, 15);
     if (controlType == kVolumeControlType) {
         long min = 0, max = 0;
-        snd_mixer_selem_get_playback_volume_range(element, &min, &max);
+        alsa().snd_mixer_selem_get_playback_volume_range(element, &min, &max);
         control.controlId = volumeIdOf(lineId);
         control.name = cut(name + " Playback Volume", 63);
         control.minimum = 0;
         control.maximum = kVolumeUnits;
         control.steps = static_cast<std::uint32_t>(max - min);
-    } else if (controlType == kMuteControlType && snd_mixer_selem_has_playback_switch(element)) {
+    } else if (controlType == kMuteControlType && alsa().snd_mixer_selem_has_playback_switch(element)) {
         control.controlId = switchIdOf(lineId);
         control.name = cut(name + " Playback Switch", 63);
         control.minimum = 0;
@@ -360,13 +442,13 @@ MixerResult AlsaMixerApi::getControlValues(MixerHandle handle, std::uint32_t con
     auto channelOf = [&](std::size_t j) { return snd_mixer_selem_channel_id_t(std::min<std::size_t>(j, t.channels - 1)); };
     auto switchOn = [&](std::size_t j) {
         int on = 1;
-        snd_mixer_selem_get_playback_switch(t.element, channelOf(j), &on);
+        alsa().snd_mixer_selem_get_playback_switch(t.element, channelOf(j), &on);
         return on != 0;
     };
     if (!t.isSwitch) {
         for (std::size_t j = 0; j < values.size(); ++j) {
             long raw = 0;
-            if (snd_mixer_selem_get_playback_volume(t.element, channelOf(j), &raw) < 0) return mixer_result::error;
+            if (alsa().snd_mixer_selem_get_playback_volume(t.element, channelOf(j), &raw) < 0) return mixer_result::error;
             values[j] = fromElement(raw, t.min, t.max);
         }
     } else if (values.size() == 1) {
@@ -390,12 +472,12 @@ MixerResult AlsaMixerApi::setControlValues(MixerHandle handle, std::uint32_t con
     auto write = [&](int channel, std::int32_t v) {  // -1: all channels
         if (t.isSwitch) {
             const int on = v == 0;  // muted = switch off
-            return channel < 0 ? snd_mixer_selem_set_playback_switch_all(t.element, on)
-                               : snd_mixer_selem_set_playback_switch(t.element, snd_mixer_selem_channel_id_t(channel), on);
+            return channel < 0 ? alsa().snd_mixer_selem_set_playback_switch_all(t.element, on)
+                               : alsa().snd_mixer_selem_set_playback_switch(t.element, snd_mixer_selem_channel_id_t(channel), on);
         }
         const long raw = toElement(v, t.min, t.max);
-        return channel < 0 ? snd_mixer_selem_set_playback_volume_all(t.element, raw)
-                           : snd_mixer_selem_set_playback_volume(t.element, snd_mixer_selem_channel_id_t(channel), raw);
+        return channel < 0 ? alsa().snd_mixer_selem_set_playback_volume_all(t.element, raw)
+                           : alsa().snd_mixer_selem_set_playback_volume(t.element, snd_mixer_selem_channel_id_t(channel), raw);
     };
     if (same) return write(-1, values[0]) < 0 ? mixer_result::error : mixer_result::ok;
     for (unsigned i = 0; i < t.channels; ++i)
@@ -405,10 +487,11 @@ MixerResult AlsaMixerApi::setControlValues(MixerHandle handle, std::uint32_t con
 
 std::uint32_t AlsaMixerApi::deviceCount() {
     if (!impl_->open.empty()) return 1;
+    if (!boundAlsa()) return 0;
     QuietAlsa quiet;
     snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return 0;
-    snd_ctl_close(ctl);
+    if (alsa().snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return 0;
+    alsa().snd_ctl_close(ctl);
     return 1;
 }
 
@@ -419,19 +502,18 @@ MixerResult AlsaMixerApi::deviceOf(MixerHandle handle, std::uint32_t& deviceId) 
 }
 
 MixerResult AlsaMixerApi::deviceCaps(std::uint32_t deviceId, MixerCaps& caps) {
-    if (deviceId != 0) return mixer_result::badDeviceId;
+    if (deviceId != 0 || !boundAlsa()) return mixer_result::badDeviceId;
     QuietAlsa quiet;
     snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return mixer_result::badDeviceId;
-    snd_ctl_card_info_t* info;
-    snd_ctl_card_info_alloca(&info);
-    const bool read = snd_ctl_card_info(ctl, info) >= 0;
+    if (alsa().snd_ctl_open(&ctl, impl_->device.c_str(), SND_CTL_NONBLOCK) < 0) return mixer_result::badDeviceId;
+    CardInfo info;
+    const bool read = alsa().snd_ctl_card_info(ctl, info.get()) >= 0;
     // ALSA has no maker, product or driver version numbers to report.
     if (read) {
         caps = {};
-        caps.name = cut(snd_ctl_card_info_get_name(info), 31);
+        caps.name = cut(alsa().snd_ctl_card_info_get_name(info.get()), 31);
     }
-    snd_ctl_close(ctl);
+    alsa().snd_ctl_close(ctl);
     return read ? mixer_result::ok : mixer_result::error;
 }
 

@@ -1,5 +1,7 @@
 #include "backends/qt/jpeg_file.h"
 
+#include <dlfcn.h>
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -8,6 +10,48 @@
 namespace yy::qt {
 
 namespace {
+
+// libjpeg, bound by name when the first picture is read: the window maps
+// before its first paint, so the program is on the screen sooner without
+// the library's loading and relocation in the way.
+#define YY_JPEG_STRING(x) #x
+#define YY_JPEG_SONAME(version) "libjpeg.so." YY_JPEG_STRING(version)
+struct Jpeg {
+    decltype(&::jpeg_std_error) std_error = nullptr;
+    decltype(&::jpeg_CreateDecompress) CreateDecompress = nullptr;
+    decltype(&::jpeg_mem_src) mem_src = nullptr;
+    decltype(&::jpeg_read_header) read_header = nullptr;
+    decltype(&::jpeg_start_decompress) start_decompress = nullptr;
+    decltype(&::jpeg_read_scanlines) read_scanlines = nullptr;
+    decltype(&::jpeg_finish_decompress) finish_decompress = nullptr;
+    decltype(&::jpeg_destroy_decompress) destroy_decompress = nullptr;
+
+    template <typename F>
+    static bool bind(void* library, F& function, const char* name) {
+        function = reinterpret_cast<F>(::dlsym(library, name));
+        return function != nullptr;
+    }
+};
+
+// The library of the version the program was built against; null when it
+// is missing (no picture can be read then).
+const Jpeg* jpeg() {
+    static const Jpeg* bound = [] {
+        static Jpeg j;
+        void* library = ::dlopen(YY_JPEG_SONAME(JPEG_LIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+        if (!library) return static_cast<const Jpeg*>(nullptr);
+        const bool all = Jpeg::bind(library, j.std_error, "jpeg_std_error") &&
+                         Jpeg::bind(library, j.CreateDecompress, "jpeg_CreateDecompress") &&
+                         Jpeg::bind(library, j.mem_src, "jpeg_mem_src") &&
+                         Jpeg::bind(library, j.read_header, "jpeg_read_header") &&
+                         Jpeg::bind(library, j.start_decompress, "jpeg_start_decompress") &&
+                         Jpeg::bind(library, j.read_scanlines, "jpeg_read_scanlines") &&
+                         Jpeg::bind(library, j.finish_decompress, "jpeg_finish_decompress") &&
+                         Jpeg::bind(library, j.destroy_decompress, "jpeg_destroy_decompress");
+        return all ? static_cast<const Jpeg*>(&j) : nullptr;
+    }();
+    return bound;
+}
 
 // The program's pictures are a few hundred pixels a side; a file that
 // declares more is not one of them, and decoding it would take gigabytes.
@@ -28,22 +72,22 @@ void ignoreMessage(j_common_ptr) {}
 
 // Everything between setjmp and a jump back is plain data: no destructor is
 // skipped, and the image is only touched through its raw rows.
-bool decodeInto(const unsigned char* data, unsigned long size, QImage& image) {
+bool decodeInto(const Jpeg& lib, const unsigned char* data, unsigned long size, QImage& image) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    cinfo.err = jpeg_std_error(&errors.base);
+    cinfo.err = lib.std_error(&errors.base);
     errors.base.error_exit = jumpBack;
     errors.base.output_message = ignoreMessage;  // warnings are not ours to print
     if (setjmp(errors.back)) {
-        jpeg_destroy_decompress(&cinfo);
+        lib.destroy_decompress(&cinfo);
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, size);
-    jpeg_read_header(&cinfo, TRUE);
+    lib.CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+    lib.mem_src(&cinfo, data, size);
+    lib.read_header(&cinfo, TRUE);
     if ((cinfo.num_components != 1 && cinfo.num_components != 3) || cinfo.image_width > kMaxSide ||
         cinfo.image_height > kMaxSide) {
-        jpeg_destroy_decompress(&cinfo);  // CMYK and the like, or a giant: not a skin
+        lib.destroy_decompress(&cinfo);  // CMYK and the like, or a giant: not a skin
         return false;
     }
     // RGB32 is the 32-bit value 0xffRRGGBB per pixel; libjpeg sets the
@@ -53,18 +97,18 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage& image) {
 #else
     cinfo.out_color_space = JCS_EXT_XRGB;
 #endif
-    jpeg_start_decompress(&cinfo);
+    lib.start_decompress(&cinfo);
     image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
-        jpeg_destroy_decompress(&cinfo);
+        lib.destroy_decompress(&cinfo);
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        lib.read_scanlines(&cinfo, &row, 1);
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    lib.finish_decompress(&cinfo);
+    lib.destroy_decompress(&cinfo);
     return true;
 }
 
@@ -76,9 +120,10 @@ bool looksLikeJpeg(std::string_view bytes) {
 }
 
 QImage readJpegFile(std::string_view bytes) {
-    if (!looksLikeJpeg(bytes)) return {};
+    const Jpeg* lib = jpeg();
+    if (!lib || !looksLikeJpeg(bytes)) return {};
     QImage image;
-    if (!decodeInto(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), image))
+    if (!decodeInto(*lib, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), image))
         return {};
     return image;
 }

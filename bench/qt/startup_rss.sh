@@ -11,7 +11,8 @@
 #
 # Each round starts every program once (in a rotating order) and measures,
 # from outside, the time from exec until the X server maps the 240 x 400
-# window, then VmRSS after a further second of idling. The player runs a
+# window, then VmRSS after a further second of idling, and prints the
+# medians and the median of the rounds' own ratios. The player runs a
 # normal (not first) start on a fresh settings folder; its stored volume is
 # left alone.
 set -euo pipefail
@@ -56,6 +57,10 @@ pt, pr = runs[0]
 print(f"{'start-up, median ms':22}{m(bt):14.1f}{m(pt):14.1f}{m(pt)/m(bt):8.2f}")
 print(f"{'start-up, min ms':22}{min(bt):14.1f}{min(pt):14.1f}{min(pt)/min(bt):8.2f}")
 print(f"{'idle VmRSS, median kB':22}{m(br):14.0f}{m(pr):14.0f}{m(pr)/m(br):8.2f}")
+# Each round starts both under the same load: the median of the rounds' own
+# ratios is the figure least moved by what else the machine does.
+print(f"{'ratios, median of rounds':22}{'start-up':>14}{m(a / b for a, b in zip(pt, bt)):14.2f}")
+print(f"{'':22}{'idle VmRSS':>14}{m(a / b for a, b in zip(pr, br)):14.2f}")
 if len(players) > 1:
     # Each variant against the first build, round by round (one round runs
     # them all under the same load): the median and the mean of the

@@ -2,8 +2,9 @@
 # Start-up of the Windows program under Wine against a bare Win32 window,
 # in alternating rounds: the time from starting each to its window being
 # mapped and the processor time the process had used by then (the steadier
-# figure on a busy machine), and the program's memory once it has settled (a stored three-row
-# playlist, so no first-run question), and the size of its executable.
+# figure on a busy machine), and each one's memory once it has settled (the
+# program with a stored three-row playlist, so no first-run question), with
+# the medians of the rounds' own ratios, and the size of its executable.
 #
 # The map is seen as the X server reports it (an event, not a poll that
 # would take the processor from the program being timed). A Wine process
@@ -95,33 +96,39 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v
 programs=("$program" "${others[@]}")
 mapped_after '^bare$' "$bare"; stop '^bare$'  # warm-up
 for exe in "${programs[@]}"; do mapped_after '^柚柚音乐$' "$exe"; stop '柚柚音乐'; done
+# Resident memory of the running process once it has settled.
+settled_rss() { sleep 3; ps -o rss= -p "$pid" 2>/dev/null | tr -d ' '; }
 for round in $(seq 1 "$rounds"); do
-  mapped_after '^bare$' "$bare"; stop '^bare$'
+  mapped_after '^bare$' "$bare"
+  bare_rss=$(settled_rss)
+  stop '^bare$'
   bare_ms=$((ms > 0 ? ms : 1))
-  line="round $round: bare $ms ms ($cpu ms processor)"
+  line="round $round: bare $ms ms ($cpu ms processor, $bare_rss KiB)"
   echo "$ms" >>"$work/bare"
   echo "$cpu" >>"$work/bare.cpu"
+  echo "$bare_rss" >>"$work/bare.rss"
   for i in "${!programs[@]}"; do
     mapped_after '^柚柚音乐$' "${programs[$i]}"
-    if ((round == rounds)); then
-      sleep 3
-      rss[$i]=$(ps -o rss= -p "$pid" 2>/dev/null | tr -d ' ')
-    fi
+    rss=$(settled_rss)
     stop '柚柚音乐'
-    line+=", program$((i > 0 ? i : 0)) $ms ms ($cpu ms)"
+    line+=", program$((i > 0 ? i : 0)) $ms ms ($cpu ms, $rss KiB)"
     echo "$ms" >>"$work/program$i"
     echo "$cpu" >>"$work/program$i.cpu"
+    echo "$rss" >>"$work/program$i.rss"
     awk "BEGIN{print $ms / $bare_ms}" >>"$work/program$i.ratio"
+    awk "BEGIN{print $rss / ${bare_rss:-1}}" >>"$work/program$i.rss-ratio"
   done
   echo "${line/program0/program}"
 done
-mb=$(median <"$work/bare") cb=$(median <"$work/bare.cpu")
-echo "bare: median $mb ms, mean $(awk '{s+=$1} END {print int(s/NR)}' "$work/bare") ms; processor median $cb ms"
+mb=$(median <"$work/bare") cb=$(median <"$work/bare.cpu") rb=$(median <"$work/bare.rss")
+echo "bare: median $mb ms, mean $(awk '{s+=$1} END {print int(s/NR)}' "$work/bare") ms; processor median $cb ms;" \
+  "memory after settling median $rb KiB resident"
 for i in "${!programs[@]}"; do
-  mp=$(median <"$work/program$i") cp=$(median <"$work/program$i.cpu")
+  mp=$(median <"$work/program$i") cp=$(median <"$work/program$i.cpu") rp=$(median <"$work/program$i.rss")
   echo "${programs[$i]}: median $mp ms (ratio $(awk "BEGIN{printf \"%.2f\", $mp/$mb}") to bare)," \
     "processor median $cp ms (ratio $(awk "BEGIN{printf \"%.2f\", $cp/$cb}")),"  \
     "median of the rounds' own ratios $(median <"$work/program$i.ratio" | awk '{printf "%.2f", $1}'),"  \
     "mean $(awk '{s+=$1} END {print int(s/NR)}' "$work/program$i") ms;" \
-    "memory after settling ${rss[$i]:-?} KiB resident; executable $(stat -c %s "${programs[$i]}") bytes"
+    "memory after settling median $rp KiB resident (median of the rounds' ratios" \
+    "$(median <"$work/program$i.rss-ratio" | awk '{printf "%.2f", $1}')); executable $(stat -c %s "${programs[$i]}") bytes"
 done
