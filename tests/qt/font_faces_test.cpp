@@ -90,6 +90,10 @@ TEST(FontFaces, ACharacterNoFaceHasIsLookedForOnce) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (which the build does) needs no fonts; the narrowed
+    // configuration lives until exit, and a leak checker run outside the
+    // test preset's suppressions would call that a leak.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     const std::string song = yy::qt::machineFile("AR PL UMing CN");
     const std::string sans = yy::qt::machineFile("DejaVu Sans");
     if (song.empty() || sans.empty()) {
