@@ -28,6 +28,10 @@ public:
 
     const WindowSpec& spec() const { return spec_; }
 
+    // Where a window of `spec` first stands: the form's size, clamped as
+    // every size is, centred on `screen` (the primary screen).
+    static Rect firstPlace(const WindowSpec& spec, const Rect& screen);
+
     // Runs the opening sequence: created event, one position-changed event,
     // then the window is shown; the shown event follows from the event loop.
     // Called once, after the events are wired.

@@ -22,10 +22,12 @@ namespace {
 
 // ---------------------------------------------------------------- SuperBar
 
+// Where the pointer and the keys put the thumb is the kind's rule, checked
+// on every platform by tests/contract; here, that Qt draws it there.
 class SuperBarTest : public QtFixture {
 protected:
-    // 116 wide with a 16-pixel thumb: one pixel of travel per step of 0..100.
-    QtSuperBar& openBar(BarThumb thumb = BarThumb::ProgressSquare) {
+    // 116 wide with a track cut from the skin.
+    QtSuperBar& openBar(BarThumb thumb) {
         ControlSpec c = control(ControlKind::SuperBar, "bar", {20, 30, 116, 16});
         c.minimum = 0;
         c.maximum = 100;
@@ -33,64 +35,25 @@ protected:
         c.thumb = thumb;
         c.trackFromSkin = true;
         QtWindow& w = open(form(200, 100, {c}));
-        auto& bar = w.control<QtSuperBar>("bar");
-        bar.onPositionChanged = [this, &bar] { seen_.push_back(bar.position()); };
-        return bar;
+        return w.control<QtSuperBar>("bar");
     }
-    void press(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseButtonPress, {x, 8}, {x, 8}, Qt::LeftButton, Qt::LeftButton);
-    }
-    void drag(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseMove, {x, 8}, {x, 8}, Qt::NoButton, Qt::LeftButton);
-    }
-    void release(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseButtonRelease, {x, 8}, {x, 8}, Qt::LeftButton, Qt::NoButton);
-    }
-    std::vector<int> seen_;
 };
 
-TEST_F(SuperBarTest, ClickOnTrackBringsThumbMiddleToPointerAndDragClampsAtBothEnds) {
-    QtSuperBar& bar = openBar();
-    press(bar, 58);  // thumb middle at 58: thumb left 50
-    EXPECT_EQ(bar.position(), 50);
-    drag(bar, 68);
-    drag(bar, 5000);
-    drag(bar, 6000);  // already at the maximum: no event
-    drag(bar, -300);
-    release(bar, -300);
-    EXPECT_EQ(bar.position(), 0);
-    EXPECT_EQ(seen_, (std::vector<int>{50, 60, 100, 0}));
-}
-
-TEST_F(SuperBarTest, ThumbHeldWhereItWasGrippedAndMovesWithoutButtonDoNothing) {
-    QtSuperBar& bar = openBar();
-    bar.setPosition(40);  // thumb 40..55
-    seen_.clear();
-    press(bar, 50);  // on the thumb, 10 pixels into it: nothing changes
-    EXPECT_EQ(bar.position(), 40);
-    drag(bar, 75);
-    EXPECT_EQ(bar.position(), 65);
-    release(bar, 75);
-    sendMouse(bar.widget(), QEvent::MouseMove, {10, 8}, {10, 8}, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(bar.position(), 65);
-    EXPECT_EQ(seen_, (std::vector<int>{65}));
-}
-
-TEST_F(SuperBarTest, ThumbShowsWhereCodeAndUserPutIt) {
-    for (BarThumb thumb : {BarThumb::ProgressSquare, BarThumb::VolumeSquare, BarThumb::Default}) {
-        QtSuperBar& bar = openBar(thumb);
-        const int travel = bar.width() - bar.thumbRect().width();
+TEST_F(SuperBarTest, TheThumbIsDrawnWhereItStandsAndTheTrackIsTheSkinBeneath) {
+    struct Case {
+        BarThumb thumb;
+        QRect atMinimum, atMaximum;
+    };
+    for (Case c : {Case{BarThumb::ProgressSquare, {0, 1, 16, 14}, {100, 1, 16, 14}},
+                   Case{BarThumb::VolumeSquare, {0, 1, 14, 14}, {102, 1, 14, 14}},
+                   Case{BarThumb::Default, {0, 0, 10, 16}, {106, 0, 10, 16}}}) {
+        SCOPED_TRACE(int(c.thumb));
+        QtSuperBar& bar = openBar(c.thumb);
+        const QImage skinPiece = stripedSkin(320, 720).copy(bar.left(), bar.top(), bar.width(), bar.height());
+        auto ink = [&] { return inkOver(bar.widget()->grab().toImage(), skinPiece); };
+        EXPECT_EQ(ink(), c.atMinimum);
         bar.setPosition(100);
-        EXPECT_EQ(bar.thumbRect().left(), travel);
-        bar.setPosition(0);
-        EXPECT_EQ(bar.thumbRect().left(), 0);
-        // The thumb is visible on the bar: its pale face differs from the
-        // skin piece the track shows.
-        QImage face = bar.widget()->grab().toImage();
-        QImage skinPiece = stripedSkin(320, 720).copy(bar.left(), bar.top(), bar.width(), bar.height());
-        EXPECT_NE(face.pixel(bar.thumbRect().center()), skinPiece.pixel(bar.thumbRect().center()));
-        // Far from the thumb the track is the skin under the bar.
-        EXPECT_EQ(face.pixel(travel + 8, 1), skinPiece.pixel(travel + 8, 1));
+        EXPECT_EQ(ink(), c.atMaximum);
     }
 }
 
