@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# Every skipped test fails its run unless this list names it with its reason.
+echo "Skips the suites allow (tests/allowed_skips.txt):"
+grep -v '^#' tests/allowed_skips.txt | sed 's/^/  /'
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)"
