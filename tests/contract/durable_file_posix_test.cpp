@@ -4,6 +4,7 @@
 
 namespace yy::contract {
 
-YY_DURABLE_FILE_CONTRACT(Posix, HoldsTheVersionOpen);
+// A writer makes its new file under a fresh random name beside the file.
+YY_DURABLE_FILE_CONTRACT(Posix, HoldsTheVersionOpen, ".Q1w2E3.new");
 
 }  // namespace yy::contract

@@ -4,6 +4,7 @@
 
 namespace yy::contract {
 
-YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter);
+// Under the lock a writer uses one fixed name beside the file.
+YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter, ".new");
 
 }  // namespace yy::contract
