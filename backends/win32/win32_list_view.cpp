@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_text.h"
 
 namespace yy::win32 {
 
@@ -58,12 +59,13 @@ bool Win32ListView::make() {
 void Win32ListView::rowsInserted(int first, int count) {
     if (!hwnd_) return;
     for (int i = first; i < first + count; ++i) {
-        Text title = rowTitle(i);
-        LVITEMA item{};
+        // Wide: a title outside GBK shows as itself.
+        std::wstring title = wideFromText(rowTitle(i));
+        LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = i;
         item.pszText = title.data();
-        ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, LPARAM(&item));
+        ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, LPARAM(&item));
     }
 }
 
