@@ -155,22 +155,27 @@ TEST_P(DurableFileContract, AReadInAnotherCopyAtTheMomentOfAChangeIsWaitedOut) {
     EXPECT_NE(second, first);
 }
 
-// A change under the lock first removes what a writer of the same file
-// killed mid-change left beside it, not what another file's left; a file
-// someone made read-only is left as it is.
+// A change under the lock first removes what writers of the same file
+// killed mid-change left beside it: plain files named as a writer names its
+// new version ("." NAME "." six letters or digits ".new"); names alike,
+// another file's, and folders stay. A file someone made read-only is left
+// as it is.
 TEST_P(DurableFileContract, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
     test::TempFolder folder("yy-durable");
     const fs::path file = folder.path() / "a.ylz";
-    const std::string leftover = ".a.ylz" + std::string(GetParam().leftover);
-    const std::string others = ".b.ylz" + std::string(GetParam().leftover);
-    write(folder.path() / leftover, "[a]\r\nk=ha");
-    write(folder.path() / others, "[a]\r\nk=ha");
+    const std::set<std::string> kept{".a.ylz.new",         ".a.ylz.keep.new",   ".a.ylz.a1.new",
+                                     ".a.ylz.1234.new",    ".a.ylz.Q9w8E7x.new", ".b.ylz.Q9w8E7.new"};
+    for (const std::string& name : kept) write(folder.path() / name, "[a]\r\nk=ha");
+    write(folder.path() / ".a.ylz.Q9w8E7.new", "[a]\r\nk=ha");
+    fs::create_directory(folder.path() / ".a.ylz.Dir000.new");
     FolderLock lock;
     ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), lock), FolderLock::Result::Locked);
     FileStamp stamp;
     FileHandle pin;
     ASSERT_TRUE(ReplaceFile(file, "[a]\r\nk=1\r\n", lock, stamp, pin));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"a.ylz", others}));
+    std::set<std::string> left = kept;
+    left.insert({"a.ylz", ".a.ylz.Dir000.new"});
+    EXPECT_EQ(namesIn(folder.path()), left) << "the leftover .a.ylz.Q9w8E7.new goes, and only it";
     EXPECT_EQ(ResolveLinks(file), file) << "a plain file is its own target";
 
     pin = FileHandle();
@@ -248,6 +253,37 @@ TEST_P(DurableFileContract, TheFolderLockIsHeldByOneAtATime) {
     FolderLock none;
     EXPECT_EQ(FolderLock::acquire(folder.path() / "gone", milliseconds(0), none), FolderLock::Result::NoFolder);
     EXPECT_FALSE(none.held());
+}
+
+// Whatever stands at the lock file's name (here a folder, as anyone who can
+// write into the folder may put there), two copies still exclude each
+// other, and a copy that took the lock keeps it when the name is taken from
+// under it.
+TEST_P(DurableFileContract, TheLockExcludesWhateverStandsAtTheLockFilesName) {
+    test::TempFolder folder("yy-durable");
+    const fs::path lockName = folder.path() / kFolderLockName;
+    for (const bool swappedWhileHeld : {false, true}) {
+        SCOPED_TRACE(swappedWhileHeld ? "taken from under a held lock" : "there before");
+        fs::remove_all(lockName);
+        FolderLock first, second;
+        if (!swappedWhileHeld) fs::create_directory(lockName);
+        ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), first), FolderLock::Result::Locked);
+        if (swappedWhileHeld) {
+            fs::rename(lockName, folder.path() / "moved away");
+            fs::create_directory(lockName);
+        }
+        EXPECT_EQ(FolderLock::acquire(folder.path(), milliseconds(20), second), FolderLock::Result::Busy);
+        first = FolderLock();
+        ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), second), FolderLock::Result::Locked);
+
+        FileStamp stamp;
+        FileHandle pin;
+        EXPECT_TRUE(ReplaceFile(folder.path() / "a.ylz", "x", second, stamp, pin));
+        EXPECT_EQ(read(folder.path() / "a.ylz"), "x");
+        EXPECT_TRUE(fs::is_directory(lockName));
+        EXPECT_TRUE(fs::is_empty(lockName)) << "nothing is written into it";
+        fs::remove_all(folder.path() / "moved away");
+    }
 }
 
 }  // namespace yy::contract

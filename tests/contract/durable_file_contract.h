@@ -5,10 +5,9 @@
 // nothing but the standard library and GoogleTest and builds for every
 // system. A system joins with one line in a test file of its own, inside
 // namespace yy::contract, naming how its pins keep a held stamp meaningful
-// (see FileHandle in store/durable_file.h) and what a writer of "NAME"
-// killed mid-change leaves beside it after ".NAME":
+// (see FileHandle in store/durable_file.h):
 //
-//     YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter, ".new");
+//     YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter);
 //
 // linked with durable_file_contract.cpp and that system's durable_file_*.cpp
 // (see tests/contract/CMakeLists.txt).
@@ -27,7 +26,6 @@ enum class PinRule {
 struct DurableFileCase {
     const char* system;
     PinRule pins;
-    const char* leftover;
 };
 
 inline void PrintTo(const DurableFileCase& c, std::ostream* out) { *out << c.system; }
@@ -37,10 +35,10 @@ protected:
     bool pinsHoldVersions() const { return GetParam().pins == PinRule::HoldsTheVersionOpen; }
 };
 
-#define YY_DURABLE_FILE_CONTRACT(name, rule, leftover)                                                    \
-    INSTANTIATE_TEST_SUITE_P(                                                                             \
-        name, DurableFileContract,                                                                        \
-        ::testing::Values(::yy::contract::DurableFileCase{#name, ::yy::contract::PinRule::rule, leftover}), \
-        [](const auto&) { return std::string(#name); })
+#define YY_DURABLE_FILE_CONTRACT(name, rule)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(name, DurableFileContract,                                                        \
+                             ::testing::Values(::yy::contract::DurableFileCase{#name,                          \
+                                                                               ::yy::contract::PinRule::rule}), \
+                             [](const auto&) { return std::string(#name); })
 
 }  // namespace yy::contract

@@ -4,7 +4,6 @@
 
 namespace yy::contract {
 
-// A writer makes its new file under a fresh random name beside the file.
-YY_DURABLE_FILE_CONTRACT(Posix, HoldsTheVersionOpen, ".Q1w2E3.new");
+YY_DURABLE_FILE_CONTRACT(Posix, HoldsTheVersionOpen);
 
 }  // namespace yy::contract

@@ -4,7 +4,6 @@
 
 namespace yy::contract {
 
-// Under the lock a writer uses one fixed name beside the file.
-YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter, ".new");
+YY_DURABLE_FILE_CONTRACT(Win32, VersionsDatedAfter);
 
 }  // namespace yy::contract

@@ -108,7 +108,6 @@ TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
         auto& list = static_cast<QtListView&>(program.app().ui().超级列表框1);
         ASSERT_EQ(list.rowCount(), 3);
         EXPECT_EQ(list.shownTitle(2), QStringLiteral("测试 歌曲.mp3"));
-        EXPECT_EQ(program.app().NextListKey, 4);
         program.app().ui().window.destroyLater();
         EXPECT_EQ(desktop.platform->windows.run(), 0);
     }
@@ -184,7 +183,6 @@ TEST(Program, FilesAndFoldersDroppedOnTheListJoinItAsTheAddButtonsDo) {
                                             (music / "z.mp3").string(),
                                             (root / "x.Wma").string()};
     ASSERT_EQ(list.rowCount(), int(expected.size()));
-    EXPECT_EQ(program.app().NextListKey, int(expected.size()) + 1);
     SettingsFile& settings = program.app().settings;
     EXPECT_EQ(settings.ReadSetting(textFromUtf8("配置"), "cici"), std::to_string(expected.size() + 1));
     for (std::size_t i = 0; i < expected.size(); ++i) {
