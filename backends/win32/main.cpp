@@ -1,8 +1,10 @@
-// The Windows program: the services over Win32, the mixer over winmm, the
-// player over MCI, the keyboard's media keys, then the program itself.
+// The Windows program: the crash log, the services over Win32, the mixer
+// over winmm, the player over MCI, the keyboard's media keys, then the
+// program itself.
 #include <windows.h>
 
 #include "app/program.h"
+#include "backends/win32/crash_log.h"
 #include "backends/win32/mci_media_play.h"
 #include "backends/win32/settings_place.h"
 #include "backends/win32/win32_media_keys.h"
@@ -12,6 +14,8 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace yy::win32;
+    // First, so that a crash anywhere after leaves its reason behind.
+    installCrashLog();
     ResourceAssets assets;
     Win32MediaKeys mediaKeys;
     Win32WindowSystem windows(assets, makeMciMediaPlay);
