@@ -123,8 +123,6 @@ ThumbSize thumbSize(BarThumb thumb, int barHeight) {
 
 }  // namespace
 
-int SuperBar::thumbWidth() const { return thumbSize(spec().thumb, height()).width; }
-
 Rect SuperBar::thumbRect() const {
     const ThumbSize size = thumbSize(spec().thumb, height());
     const int travel = std::max(0, width() - size.width);
@@ -135,7 +133,7 @@ Rect SuperBar::thumbRect() const {
 }
 
 int SuperBar::positionAt(int thumbLeft) const {
-    const int travel = std::max(0, width() - thumbWidth());
+    const int travel = std::max(0, width() - thumbSize(spec().thumb, height()).width);
     if (travel == 0) return minimum_;
     const int x = std::clamp(thumbLeft, 0, travel);
     const long long span = (long long)maximum_ - minimum_;

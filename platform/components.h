@@ -1,7 +1,8 @@
 #pragma once
 // The component kinds of the window platform. Each kind holds its own state
 // and the rules the program relies on (clamping, when change events fire,
-// the selection rules, the timer period rules), so every backend and the
+// the selection rules, the timer period rules, a slider's geometry under
+// the pointer and its keys), so every backend and the
 // simulated platform obey them alike. A backend derives from a kind, draws
 // it, and turns user input into the fire…()/user…() calls below; it
 // never re-implements a rule.
@@ -160,7 +161,6 @@ public:
     void userPress(int x);
     void userDrag(int x);
     void userRelease() { pressed_ = false; }
-    bool pressed() const { return pressed_; }
     // A key while the bar has the focus: the arrows step by 1 (Left and
     // Down back, Right and Up on), PageDown and PageUp by pageStep(), Home
     // and End to either end.
@@ -172,7 +172,6 @@ protected:
     virtual void barChanged() {}
 
 private:
-    int thumbWidth() const;
     int minimum_, maximum_, position_;
     bool pressed_ = false;
     int grip_ = 0;  // how far into the thumb the pointer holds it

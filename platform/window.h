@@ -1,8 +1,8 @@
 #pragma once
 // A top-level window built from a form. The base class holds the controls
-// and the rules every backend shares (size clamping, the opacity rule, the
-// order of the created / position-changed / shown sequence); a backend
-// supplies the real window through the protected hooks.
+// and the rules every backend shares (where it first stands, size clamping,
+// the opacity rule, the order of the created / position-changed / shown
+// sequence); a backend supplies the real window through the protected hooks.
 #include <cstdint>
 #include <functional>
 #include <memory>
