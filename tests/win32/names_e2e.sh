@@ -81,8 +81,7 @@ start() {
 }
 finish() {
   xdotool mousemove $((X + 225)) $((Y + 10)) click 1  # the close button
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && { fail "the program did not end"; kill "$pid"; }
+  yy_poll 10 yy_ended "$pid" || { fail "the program did not end"; kill "$pid"; }
   wait "$pid"
   pid=
 }
