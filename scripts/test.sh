@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
+# First without a full desktop's packages, then with them (the tests
+# labelled "desktop" need them).
+ctest --preset default -j"$(nproc)" -LE desktop
+bash scripts/install-deps-desktop.sh
 ctest --preset default -j"$(nproc)"
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -121,6 +121,7 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
                            Qt::FramelessWindowHint |
                                (owner || !spec.taskbarButton ? Qt::Tool : Qt::Window))),
       drag_(*form_),
+      edges_(*form_),
       width_(std::clamp(spec.width, 0, 32627)),
       height_(std::clamp(spec.height, 0, 32627)) {
     form_->setWindowTitle(toQString(spec.caption));
@@ -234,8 +235,12 @@ void QtWindow::userRestored() {
 }
 
 void QtWindow::moveTo(int left, int top) {
-    form_->move(left, top);
+    const bool wasBeyond = edges_.beyond();
+    edges_.move(QPoint(left, top));
     widgetMoved();
+    // Back from beyond the screen's edges, the window is what the user has
+    // reached for: it takes the focus (a dock meanwhile, it had lost it).
+    if (wasBeyond && !edges_.beyond() && visible()) activate();
 }
 
 void QtWindow::resizeTo(int width, int height) {

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <cstdint>
 
+#include "backends/qt/desktop_edges.h"
 #include "platform/window.h"
 
 class QMouseEvent;
@@ -102,6 +103,7 @@ private:
     QtWindowSystem& system_;
     FormWidget* form_;
     WindowDrag drag_;
+    DesktopEdges edges_;
     int width_;
     int height_;
     int alpha_ = 255;
