@@ -3,12 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
+
+#include "backends/qt/x11_window.h"
 
 namespace yy::qt {
 
@@ -24,79 +21,13 @@ namespace {
 constexpr std::uint32_t kNormalLayer = 4;
 constexpr std::uint32_t kDockLayer = 8;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// The X11 connection and the window's own X window; a null connection
-// outside X11.
-struct X11Window {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t window = 0;
-
-    static X11Window of(QWidget& widget) {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!x11 || !x11->connection()) return {};
-        return {x11->connection(), xcb_window_t(widget.winId())};
-    }
-
-    xcb_atom_t atom(const char* name) const {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    xcb_window_t root() const {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-        return tree ? tree->root : 0;
-    }
-
-    Reply<xcb_get_property_reply_t> property(xcb_window_t of, xcb_atom_t name, xcb_atom_t type) const {
-        return Reply<xcb_get_property_reply_t>(
-            xcb_get_property_reply(connection, xcb_get_property(connection, 0, of, name, type, 0, 1024), nullptr));
-    }
-
-    // A 32-bit list property of the window, as it is.
-    std::vector<std::uint32_t> list(xcb_atom_t name, xcb_atom_t type) const {
-        auto reply = property(window, name, type);
-        if (!reply || reply->format != 32) return {};
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-    }
-    void setList(xcb_atom_t name, xcb_atom_t type, const std::vector<std::uint32_t>& values) const {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, name, type, 32, std::uint32_t(values.size()),
-                            values.data());
-    }
-
-    // Writes the Motif hints again as they are: openbox reads the window's
-    // type again only with them.
-    void touchMotifHints() const {
-        const xcb_atom_t motif = atom("_MOTIF_WM_HINTS");
-        const std::vector<std::uint32_t> hints = list(motif, motif);
-        if (!hints.empty()) setList(motif, motif, hints);
-    }
-
-    // A request to the window manager about this window (EWMH's client
-    // messages, sent to the root window).
-    void ask(xcb_atom_t type, std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0,
-             std::uint32_t e = 0) const {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = type;
-        event.data.data32[0] = a;
-        event.data.data32[1] = b;
-        event.data.data32[2] = c;
-        event.data.data32[3] = d;
-        event.data.data32[4] = e;
-        xcb_send_event(connection, 0, root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-    }
-};
+// Writes the Motif hints again as they are: openbox reads the window's type
+// again only with them.
+void touchMotifHints(const X11Window& x) {
+    const xcb_atom_t motif = x.atom("_MOTIF_WM_HINTS");
+    const std::vector<std::uint32_t> hints = x.list(motif, motif);
+    if (!hints.empty()) x.setList(motif, motif, hints);
+}
 
 bool liesWithinDesktop(const QWidget& window, QPoint to) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -107,7 +38,7 @@ bool liesWithinDesktop(const QWidget& window, QPoint to) {
 
 std::string DesktopEdges::windowManager() const {
     const X11Window x = X11Window::of(window_);
-    if (!x.connection) return {};
+    if (!x) return {};
     const xcb_atom_t check = x.atom("_NET_SUPPORTING_WM_CHECK");
     auto reply = x.property(x.root(), check, XCB_ATOM_WINDOW);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return {};
@@ -124,7 +55,7 @@ void DesktopEdges::move(QPoint to) {
     const bool wasBeyond = beyond_;
     beyond_ = !liesWithinDesktop(window_, to);
     const X11Window x = beyond_ || wasBeyond ? X11Window::of(window_) : X11Window{};
-    if (!x.connection) {
+    if (!x) {
         window_.move(to);
         return;
     }
@@ -162,7 +93,7 @@ void DesktopEdges::becomeDock() {
     if (types_.empty()) types_ = {x.atom("_NET_WM_WINDOW_TYPE_NORMAL")};
     states_ = x.list(x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
     x.setList(type, XCB_ATOM_ATOM, {x.atom("_NET_WM_WINDOW_TYPE_DOCK")});
-    x.touchMotifHints();
+    touchMotifHints(x);
     x.ask(x.atom("_WIN_LAYER"), kDockLayer);
     xcb_flush(x.connection);
 }
@@ -171,7 +102,7 @@ void DesktopEdges::becomeWhatItWas() {
     if (types_.empty()) return;
     const X11Window x = X11Window::of(window_);
     x.setList(x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, types_);
-    x.touchMotifHints();
+    touchMotifHints(x);
     x.ask(x.atom("_WIN_LAYER"), kNormalLayer);
     // xfwm4 gives a dock the states of one (on every desktop, off the
     // taskbar and the pager) and keeps them when it is a normal window
