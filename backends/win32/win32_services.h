@@ -1,34 +1,18 @@
 #pragma once
-// The Windows program's services: message boxes and the open-file dialog,
-// the shell (addresses, the desktop shortcut), the screen and the pointer,
-// the clock, chance, the file system, and the settings place.
+// The small Windows services (the screen and the pointer, the clock,
+// chance, the file system, the event loop's descriptors), with the headers
+// of the others the program is given: the windows, the assets, the dialogs
+// and the shell (the mixer, the power-off and the settings place come from
+// their own files).
 #include <random>
 
-#include "backends/win32/win32_window.h"
+#include "backends/win32/win32_assets.h"
+#include "backends/win32/win32_dialogs.h"
+#include "backends/win32/win32_shell.h"
+#include "backends/win32/win32_window_system.h"
 #include "platform/services.h"
 
 namespace yy::win32 {
-
-class Win32Dialogs final : public Dialogs {
-public:
-    bool askYesNo(const Text& text, const Text& caption) override;
-    void inform(const Text& text, const Text& caption) override;
-    std::vector<Text> pickFiles(const Text& title, const Text& filter) override;
-};
-
-// The paths an open-file dialog returned in `buffer` (a full path, or a
-// folder followed by names, each ending in a zero byte, then one more).
-std::vector<Text> pickedPaths(const char* buffer, std::size_t size);
-
-class Win32Shell final : public Shell {
-public:
-    void openAddress(const Text& address) override;
-    bool createDesktopShortcut(const Text& name) override;
-    Text programPath() const override;
-};
-
-// The desktop shortcut `link` (a full path ending in .lnk) to `target`.
-bool createShellLink(const Text& link, const Text& target);
 
 class Win32Screen final : public Screen {
 public:
@@ -40,7 +24,15 @@ public:
 class Win32Clock final : public Clock {
 public:
     LocalTime now() const override;
-    void wait(int ms) override;
+
+protected:
+    // Handles the thread's paint messages, and nothing else: input and
+    // timer messages stay queued for the message loop. Finding the queue
+    // without one also hands what was painted to the display (Wine shows a
+    // window's drawing only then).
+    void showPainted() override;
+    // Ends early when a window is to be painted.
+    void sleep(int ms) override;
 };
 
 class Win32Random final : public Random {

@@ -1,61 +1,120 @@
 #pragma once
-// The window platform over plain Win32: borderless skinned top-level windows
-// built from forms, their components, and the message loop. Texts are GBK
-// and go to the A-functions as they are.
+// A window of the program over plain Win32: a borderless skinned top-level
+// window built from its form, with one control object per form entry.
+// Texts are GBK and go to the A-functions as they are.
 //
-// A window paints its skin tiled from the top-left and the texts of its
-// TransLabels over it; Labels, EditBoxes, SuperBars and the ListView are
-// child windows. A press on bare background (or a Label) drags the window.
+// The window paints its skin tiled from the top-left, its Labels and the
+// texts of its TransLabels over it; EditBoxes, SuperBars and the ListView
+// are child windows. A press on bare background (or a Label) drags the
+// window.
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/window.h"
 
 namespace yy::win32 {
 
-class Win32Window;
+class Win32WindowSystem;
+class LateChild;
 
-// Pictures and icons come from the executable's resources.
-class ResourceAssets final : public Assets {
+// A control's rectangle on its window's face.
+inline RECT rectOf(const Control& c) { return {c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}; }
+
+class Win32Window final : public Window {
 public:
-    std::string bytes(const std::string& name) const override;
-};
+    Win32Window(const WindowSpec& spec, Win32Window* owner, Win32WindowSystem& system);
+    ~Win32Window() override;
 
-class Win32WindowSystem final : public WindowSystem {
-public:
-    using MediaFactory = std::function<std::unique_ptr<MediaPlay>(const ControlSpec&)>;
+    int left() const override { return rect().left; }
+    int top() const override { return rect().top; }
+    int width() const override { return rect().right - rect().left; }
+    int height() const override { return rect().bottom - rect().top; }
+    bool visible() const override { return hwnd_ && ::IsWindowVisible(hwnd_); }
+    void setVisible(bool visible) override {
+        ::ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+        if (visible) ::SetForegroundWindow(hwnd_);
+    }
+    void activate() override {
+        if (::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+        ::SetForegroundWindow(hwnd_);
+    }
+    void setIcon(const std::string& iconBytes) override;
+    bool hasTrayIcon() const override { return trayIcon_ != nullptr; }
+    int opacity() const override { return opacity_; }
+    std::uintptr_t nativeHandle() const override { return reinterpret_cast<std::uintptr_t>(hwnd_); }
+    void destroyLater() override;
 
-    Win32WindowSystem(const Assets& assets, MediaFactory media);
-    ~Win32WindowSystem() override;
+    HWND hwnd() const { return hwnd_; }
+    // Made at the first paint: nothing before the window shows needs it.
+    HBITMAP skin() const;
+    Win32WindowSystem& system() { return system_; }
+    // Repaints the skin and the painted controls in `r` now (a hidden
+    // window is painted whole when it shows), or at the next paint.
+    void repaintNow(const RECT& r) {
+        if (!visible()) return;
+        ::InvalidateRect(hwnd_, &r, FALSE);
+        ::UpdateWindow(hwnd_);
+    }
+    void invalidate(const RECT& r) {
+        if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
+    }
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    Window* createWindow(const WindowSpec& spec, Window* owner) override;
-    int run() override;
-
-    const Assets& assets() const { return assets_; }
-    std::unique_ptr<MediaPlay> makeMediaPlay(const ControlSpec& spec) const;
-    void windowDestroyed(Win32Window* window);
-    std::size_t windowCount() const { return windows_.size(); }
+protected:
+    void moveTo(int left, int top) override {
+        ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void resizeTo(int width, int height) override {
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void applyOpacity(int alpha) override {
+        if (alpha == opacity_) return;
+        opacity_ = alpha;
+        ::SetLayeredWindowAttributes(hwnd_, 0, BYTE(alpha), LWA_ALPHA);
+    }
+    void applyTrayIcon(const std::string& iconBytes, const Text& tooltip) override;
+    void removeTrayIcon() override;
+    void show() override;
 
 private:
-    bool tabbed(HWND from) const;
+    RECT rect() const {
+        RECT r{};
+        if (hwnd_) ::GetWindowRect(hwnd_, &r);
+        return r;
+    }
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    // The painted control (Label or TransLabel) on top at a client point.
+    Control* paintedAt(int x, int y) const;
+    Control* controlOf(HWND child) const;
+    // Those in view only (not the list), or all that are left.
+    void createLateControls(bool inViewOnly);
+    void pressed(int x, int y, WPARAM keys, bool second);
+    void draggedTo(POINT screen);
 
-    const Assets& assets_;
-    MediaFactory media_;
-    std::vector<std::unique_ptr<Win32Window>> windows_;
-    std::vector<std::unique_ptr<Win32Window>> gone_;  // freed once their messages are done
+    // A press on the background or a Label: where it was made, and where
+    // the window was then.
+    bool pressing_ = false;
+    bool dragging_ = false;
+    POINT pressAt_{};
+    POINT windowAt_{};
+
+    Win32WindowSystem& system_;
+    HWND hwnd_ = nullptr;
+    mutable HBITMAP skin_ = nullptr;
+    mutable bool skinMade_ = false;
+    HICON icon_ = nullptr;
+    HICON trayIcon_ = nullptr;
+    int opacity_ = 255;
+    bool opened_ = false;
+    std::map<HWND, Control*> children_;
+    // In form order, each with its control (see LateChild).
+    std::vector<std::pair<Control*, LateChild*>> late_;
 };
-
-// The font of a form's text: 宋体 at its pixel height (the default GUI
-// font too), or a Song face with its metrics where 宋体 is missing.
-HFONT fontFor(const Font& font);
-
-// An icon from the bytes of an .ico file, the entry nearest `size` pixels.
-HICON iconFromBytes(const std::string& bytes, int size);
-// A bitmap from the bytes of a .bmp file.
-HBITMAP bitmapFromBytes(const std::string& bytes);
 
 }  // namespace yy::win32

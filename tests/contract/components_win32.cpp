@@ -1,6 +1,6 @@
 // The Windows backend's controls under the component kinds' rules, in real
 // windows under Wine.
-#include "backends/win32/win32_window.h"
+#include "backends/win32/win32_window_system.h"
 #include "tests/contract/components_contract.h"
 
 namespace yy::contract {
