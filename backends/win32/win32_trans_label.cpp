@@ -70,8 +70,10 @@ void Win32TransLabel::geometryChanged() {
     const RECT now = rectOf(*this);
     // The rows of each line where it was and where it is.
     HRGN rows = ::CreateRectRgn(0, 0, 0, 0);
+    const int faceHeight = window_.height();
     for (const Line& line : lines()) {
         for (const RECT& place : {shown_, now}) {
+            if (place.top + line.bottom <= 0 || place.top + line.top >= faceHeight) continue;
             HRGN box = ::CreateRectRgn(place.left, place.top + line.top, place.right, place.top + line.bottom);
             ::CombineRgn(rows, rows, box, RGN_OR);
             ::DeleteObject(box);

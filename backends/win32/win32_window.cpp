@@ -240,7 +240,10 @@ void Win32Window::repaintInSight(HRGN region, const Control& below) {
     }
     RECT part;
     if (::GetRgnBox(inSight, &part) != NULLREGION) {
-        if (visible() && buffer_ && !::GetUpdateRect(hwnd_, nullptr, FALSE)) {
+        // Drawn at once where the picture is as large as the face (a paint
+        // due meanwhile composes its own part afresh); else at the paint a
+        // new size brings.
+        if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
             HDC target = ::GetDC(hwnd_);
             ::SelectClipRgn(target, inSight);
             compose(target, inSight, part);

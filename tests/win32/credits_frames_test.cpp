@@ -2,8 +2,8 @@
 // their cycle, what the window shows in the band between the two picture
 // strips is, pixel for pixel, the skin with the credits laid out and drawn
 // whole where they stand, as the window painted them at every tick before
-// the label kept its laid-out lines and the window its picture. A paint of
-// the whole window shows the same.
+// the label kept its laid-out lines and the window its picture; each step
+// shows as soon as it is made. A paint of the whole window shows the same.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -142,10 +142,9 @@ TEST_F(CreditsFrames, EveryStepShowsTheFrameTheWindowPaintedBefore) {
     // The cycle the tick runs: 220 down to -620, then 220 again.
     for (int top = 219; top >= -621; --top) {
         const int at = top < -620 ? 220 : top;
+        // Each step is drawn as it is made, with no paint in between.
         credits.setTop(at);
-        pump();
-        const std::string d = difference(shown(), painted(at));
-        ASSERT_EQ(d, "same") << "top " << at;
+        ASSERT_EQ(difference(shown(), painted(at)), "same") << "top " << at;
     }
 }
 
