@@ -1,6 +1,8 @@
 #include "backends/win32/win32_trans_label.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
@@ -46,10 +48,21 @@ int CALLBACK take(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM da
                : (t.align & TA_BOTTOM) == TA_BOTTOM   ? line.at.y - height
                                                       : line.at.y;
     line.bottom = line.top + height;
+    // Its columns: from the reference point over the advances, where the
+    // text runs from it to the right; else all of the label's.
+    line.left = std::numeric_limits<int>::min() / 2;
+    line.right = std::numeric_limits<int>::max() / 2;
+    if ((t.align & (TA_CENTER | TA_RIGHT)) == 0 && !line.advances.empty()) {
+        line.left = line.at.x;
+        line.right = line.at.x;
+        for (INT a : line.advances) line.right += std::max(0, int(a));
+    }
     const RECTL& covered = call->rclBounds;
     if (covered.right >= covered.left && covered.bottom >= covered.top) {
         line.top = std::min(line.top, int(covered.top));
         line.bottom = std::max(line.bottom, int(covered.bottom) + 1);
+        line.left = std::min(line.left, int(covered.left));
+        line.right = std::max(line.right, int(covered.right) + 1);
     }
     t.lines.push_back(std::move(line));
     return 1;
@@ -68,15 +81,25 @@ void Win32TransLabel::repaint() {
 
 void Win32TransLabel::geometryChanged() {
     const RECT now = rectOf(*this);
-    // The rows of each line where it was and where it is.
+    // Each line's box where it was and where it is (one box for both when
+    // they meet, as they do for a step of a pixel), on the face.
     HRGN rows = ::CreateRectRgn(0, 0, 0, 0);
-    const int faceHeight = window_.height();
+    const RECT face{0, 0, window_.width(), window_.height()};
+    auto add = [&](const RECT& place, int top, int bottom, const Line& line) {
+        RECT box{std::max(place.left, place.left + line.left), top, std::min(place.right, place.left + line.right),
+                 bottom};
+        if (!::IntersectRect(&box, &box, &face)) return;
+        HRGN r = ::CreateRectRgnIndirect(&box);
+        ::CombineRgn(rows, rows, r, RGN_OR);
+        ::DeleteObject(r);
+    };
     for (const Line& line : lines()) {
-        for (const RECT& place : {shown_, now}) {
-            if (place.top + line.bottom <= 0 || place.top + line.top >= faceHeight) continue;
-            HRGN box = ::CreateRectRgn(place.left, place.top + line.top, place.right, place.top + line.bottom);
-            ::CombineRgn(rows, rows, box, RGN_OR);
-            ::DeleteObject(box);
+        const int was = shown_.top + line.top, is = now.top + line.top, height = line.bottom - line.top;
+        if (shown_.left == now.left && std::abs(was - is) <= height) {
+            add(now, std::min(was, is), std::max(was, is) + height, line);
+        } else {
+            add(shown_, was, was + height, line);
+            add(now, is, is + height, line);
         }
     }
     shown_ = now;

@@ -31,13 +31,14 @@ public:
     void paint(HDC dc, const RECT& part) const;
 
     // One line as the layout drew it: an ExtTextOutW call, in the label's
-    // coordinates, with the rows its glyphs may cover.
+    // coordinates, with the rows and columns its glyphs may cover.
     struct Line {
         POINT at;
         UINT options;
         RECT clip;
         UINT align;
         int top, bottom;
+        int left, right;
         std::wstring text;  // characters, or glyph indices with ETO_GLYPH_INDEX
         std::vector<INT> advances;
     };
