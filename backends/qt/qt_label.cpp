@@ -1,5 +1,6 @@
 #include "backends/qt/qt_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +8,7 @@
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_window.h"
 #include "backends/qt/qt_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -38,7 +40,20 @@ protected:
             p.drawLine(0, b, r, b);
             p.drawLine(r, 0, r, b);
         }
+        p.end();
+        if (hasFocus()) paintFocus(*this);
     }
+    // Space and Enter on a swatch the keyboard is on are its double-click.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isActivationKey(*event)) {
+            event->accept();
+            if (!event->isAutoRepeat()) access::activate(label_);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && window_.dragAnywhere()) window_.drag().press(*event);
         event->accept();

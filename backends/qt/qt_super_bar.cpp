@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_window.h"
 
 namespace yy::qt {
@@ -176,6 +177,7 @@ int QtSuperBar::positionAt(int thumbLeft) const {
 
 void QtSuperBar::barChanged() {
     if (QWidget* w = widget()) w->update();
+    valueChanged(*this);
 }
 
 }  // namespace yy::qt

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_accessible.h"
+#include "platform/accessibility.h"
 
 namespace yy::win32 {
 
@@ -29,6 +31,21 @@ void Win32ListView::clicked(const NMITEMACTIVATE& n, bool right) {
         userRightClick(row);
     else
         userLeftClick(row);
+}
+
+void Win32ListView::itemChanged(const NMLISTVIEW& change) {
+    const bool selectedNow = (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
+                             !(change.uOldState & LVIS_SELECTED);
+    if (selectedNow && !showingSelection_ && change.iItem >= 0) setSelection(change.iItem);
+}
+
+void Win32ListView::keyDown(WORD key) {
+    if (key == VK_SPACE || key == VK_RETURN) {
+        access::activate(*this);
+    } else if (key == VK_DELETE && selection() >= 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
+               ::GetKeyState(VK_CONTROL) >= 0) {
+        userRightClick(selection());
+    }
 }
 
 void Win32ListView::paintPlace(HDC dc) const {
@@ -65,14 +82,18 @@ void Win32ListView::rowsInserted(int first, int count) {
         item.pszText = title.data();
         ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, LPARAM(&item));
     }
+    rowsChanged(window_, *this);
 }
 
 void Win32ListView::rowRemoved(int index) {
-    if (hwnd_) ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0);
+    if (!hwnd_) return;
+    ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0);
+    rowsChanged(window_, *this);
 }
 
 void Win32ListView::selectionChanged() {
     if (!hwnd_) return;
+    showingSelection_ = true;
     LVITEMA clear{};
     clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
@@ -82,7 +103,11 @@ void Win32ListView::selectionChanged() {
         set.state = LVIS_SELECTED | LVIS_FOCUSED;
         ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(selection()), LPARAM(&set));
     }
+    showingSelection_ = false;
+    selectionMoved(window_, *this, ::GetFocus() == hwnd_);
 }
+
+void Win32ListView::playerRowChanged(int oldRow) { playerRowMoved(window_, *this, oldRow); }
 
 void Win32ListView::coloursChanged() {
     if (!hwnd_) {
@@ -98,6 +123,8 @@ void Win32ListView::coloursChanged() {
 LRESULT CALLBACK Win32ListView::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32ListView* self = of<Win32ListView>(hwnd);
     if (message == WM_MOUSEMOVE) self->fireMouseMove();
+    if (message == WM_GETOBJECT)
+        if (LRESULT answer = answerGetObject(self->window_, self, wParam, lParam)) return answer;
     return ::CallWindowProcA(self->previous_, hwnd, message, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_assets.h"
 
 namespace yy::win32 {
@@ -34,6 +35,9 @@ LRESULT CALLBACK Win32SuperBar::procedure(HWND hwnd, UINT message, WPARAM wParam
         case WM_LBUTTONUP:
             ::ReleaseCapture();
             return 0;
+        case WM_GETOBJECT:
+            if (LRESULT answer = answerGetObject(self->window_, self, wParam, lParam)) return answer;
+            break;
         }
     }
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -54,6 +58,7 @@ void Win32SuperBar::barChanged() {
         ::InvalidateRect(hwnd_, nullptr, FALSE);
         ::UpdateWindow(hwnd_);
     }
+    valueChanged(window_, *this);
 }
 
 SIZE Win32SuperBar::thumbSize() const {

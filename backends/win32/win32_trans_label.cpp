@@ -1,14 +1,20 @@
 #include "backends/win32/win32_trans_label.h"
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_window.h"
 
 namespace yy::win32 {
 
 Win32TransLabel::Win32TransLabel(const ControlSpec& spec, Win32Window& window)
-    : TransLabel(spec), window_(window), shown_(rectOf(*this)) {}
+    : TransLabel(spec), window_(window), shown_(rectOf(*this)), shownText_(text()) {}
 
-void Win32TransLabel::repaint() { window_.repaintNow(rectOf(*this)); }
+void Win32TransLabel::repaint() {
+    window_.repaintNow(rectOf(*this));
+    if (text() == shownText_) return;
+    shownText_ = text();
+    textShown(window_, *this);
+}
 
 void Win32TransLabel::geometryChanged() {
     RECT now = rectOf(*this), both;

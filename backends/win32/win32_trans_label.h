@@ -25,6 +25,7 @@ protected:
 private:
     Win32Window& window_;
     RECT shown_;
+    Text shownText_;
 };
 
 }  // namespace yy::win32
