@@ -81,6 +81,12 @@ bool takesFocus(AccessibleRole role) {
 
 std::vector<Control*> focusOrder(const Window& window) {
     std::vector<Control*> order;
+    if (window.spec().accessible.empty()) {
+        // A window without a table: the form's Tab stops, in its order.
+        for (const auto& c : window.controls())
+            if (c->spec().tabStop && inView(window, *c)) order.push_back(c.get());
+        return order;
+    }
     for (const AccessibleSpec& spec : window.spec().accessible) {
         if (!takesFocus(spec.role) || spec.control.empty()) continue;
         Control* c = window.find(spec.control);

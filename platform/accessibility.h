@@ -41,7 +41,8 @@ bool inView(const Window& window, const Control& control);
 // Roles the keyboard reaches (all but labels and the status line).
 bool takesFocus(AccessibleRole role);
 // The Tab order: the table's controls that take the focus and are in view,
-// in the table's order.
+// in the table's order (for a window without a table, the form's Tab stops
+// in view, in the form's order).
 std::vector<Control*> focusOrder(const Window& window);
 // The next (or previous) one after `from`, round the end; the first (or
 // last) when `from` is not in the order. Null when the order is empty.

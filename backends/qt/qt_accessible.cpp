@@ -38,6 +38,14 @@ const Control* controlOf(const QtWindow& window, const QWidget* widget) {
     return nullptr;
 }
 
+// A reader's action runs from the event loop, as a click does: it may open
+// a dialog, and the reader must not wait for it to close. Dropped if the
+// widget goes first.
+template <class Action>
+void later(QWidget* widget, Action action) {
+    QMetaObject::invokeMethod(widget, action, Qt::QueuedConnection);
+}
+
 QAccessible::Role qtRole(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window: return QAccessible::Window;
@@ -98,7 +106,8 @@ public:
                                                               : QAccessibleWidget::localizedActionName(name);
     }
     void doAction(const QString& name) override {
-        if (name == pressAction()) access::activate(const_cast<Control&>(control_));
+        if (name != pressAction()) return;
+        later(widget(), [&control = const_cast<Control&>(control_)] { access::activate(control); });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
@@ -263,13 +272,16 @@ public:
         return widget()->hasFocus() ? child(list().selection()) : nullptr;
     }
 
-    // A row went: its interface goes, those below move up one.
+    // A row went: its interface goes (readers hear so), those below move up
+    // one.
     void rowRemoved(int index) {
         std::map<int, QAccessible::Id> moved;
         for (auto& [row, id] : rows_) {
             if (row == index) {
-                QAccessibleEvent gone(QAccessible::accessibleInterface(id), QAccessible::ObjectDestroyed);
-                QAccessible::updateAccessibility(&gone);
+                if (QAccessible::isActive()) {
+                    QAccessibleEvent gone(QAccessible::accessibleInterface(id), QAccessible::ObjectDestroyed);
+                    QAccessible::updateAccessibility(&gone);
+                }
                 QAccessible::deleteAccessibleInterface(id);
                 continue;
             }
@@ -326,7 +338,8 @@ QString RowAccessible::localizedActionName(const QString& name) const {
 }
 
 void RowAccessible::doAction(const QString& name) {
-    if (name == pressAction() && isValid()) access::activateRow(list_.list(), row_);
+    if (name != pressAction() || !isValid()) return;
+    later(list_.listWidget(), [&list = list_.list(), row = row_] { access::activateRow(list, row); });
 }
 
 // The window: its controls in the table's order.
@@ -396,12 +409,10 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
     return nullptr;
 }
 
-// The list's interface, made now if a reader listens.
+// The list's interface where a reader has asked for it (a list nobody has
+// read needs no news of its rows).
 ListAccessible* listAccessible(const QtListView& list) {
-    QWidget* widget = list.widget();
-    if (!widget || !QAccessible::isActive()) return nullptr;
-    QAccessible::queryAccessibleInterface(widget);
-    auto it = lists().find(widget);
+    auto it = lists().find(list.widget());
     return it == lists().end() ? nullptr : it->second;
 }
 
@@ -464,7 +475,7 @@ void rowsInserted(const QtListView& list, int first, int count) {
     // Rows a user added are announced one by one; a long list loading at
     // start is not (a reader reads the rows when it comes to them).
     constexpr int kAnnouncedRows = 32;
-    if (count > kAnnouncedRows) return;
+    if (count > kAnnouncedRows || !QAccessible::isActive()) return;
     if (ListAccessible* a = listAccessible(list))
         for (int row = first; row < first + count; ++row) notifyRow(*a, row, QAccessible::ObjectCreated);
 }
@@ -475,14 +486,14 @@ void rowRemoved(const QtListView& list, int index) {
 
 void selectionMoved(const QtListView& list) {
     ListAccessible* a = listAccessible(list);
-    if (!a || list.selection() < 0) return;
+    if (!a || list.selection() < 0 || !QAccessible::isActive()) return;
     notifyRow(*a, list.selection(), QAccessible::SelectionAdd);
     if (a->listWidget()->hasFocus()) notifyRow(*a, list.selection(), QAccessible::Focus);
 }
 
 void playerRowMoved(const QtListView& list, int oldRow) {
     ListAccessible* a = listAccessible(list);
-    if (!a) return;
+    if (!a || !QAccessible::isActive()) return;
     if (oldRow >= 0 && oldRow != list.playerRow()) notifyRow(*a, oldRow, QAccessible::DescriptionChanged);
     if (list.playerRow() >= 0) notifyRow(*a, list.playerRow(), QAccessible::DescriptionChanged);
 }
