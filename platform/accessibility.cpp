@@ -46,8 +46,8 @@ bool isExpanded(const Window& window, const AccessibleSpec& spec) {
 }
 
 Text nameOf(const Window& window, const AccessibleSpec& spec) {
-    if (isExpanded(window, spec)) return spec.expandedName;
-    if (!spec.name.empty()) return spec.name;
+    if (isExpanded(window, spec)) return Text(spec.expandedName);
+    if (!spec.name.empty()) return Text(spec.name);
     if (!spec.nameFrom.empty()) {
         const Control* from = window.find(spec.nameFrom);
         return from ? ownText(*from) : Text();

@@ -25,6 +25,13 @@ std::vector<QtWindow*>& windows() {
     return all;
 }
 
+// Whether a reader listens. Until one has asked for any of our widgets,
+// nobody knows them and nothing is asked of Qt either: the first question
+// whether accessibility is on connects Qt to the desktop's accessibility
+// bus, which must not happen while the window is still being built.
+bool askedOnce = false;
+bool listening() { return askedOnce && QAccessible::isActive(); }
+
 QtWindow* windowOf(const QWidget* form) {
     for (QtWindow* w : windows())
         if (w->widget() == form) return w;
@@ -278,7 +285,7 @@ public:
         std::map<int, QAccessible::Id> moved;
         for (auto& [row, id] : rows_) {
             if (row == index) {
-                if (QAccessible::isActive()) {
+                if (listening()) {
                     QAccessibleEvent gone(QAccessible::accessibleInterface(id), QAccessible::ObjectDestroyed);
                     QAccessible::updateAccessibility(&gone);
                 }
@@ -333,7 +340,7 @@ QAccessible::State RowAccessible::state() const {
 }
 
 QString RowAccessible::localizedActionName(const QString& name) const {
-    const Text& word = list_.spec().action;
+    const TextView word = list_.spec().action;
     return name == pressAction() && !word.empty() ? toQString(word) : QAccessibleActionInterface::localizedActionName(name);
 }
 
@@ -388,6 +395,7 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
     if (!widget) return nullptr;
     if (QtWindow* window = windowOf(widget)) {
         if (window->spec().accessible.empty()) return nullptr;
+        askedOnce = true;
         return new WindowAccessible(*window, access::windowSpec(*window));
     }
     QtWindow* window = windowOf(widget->parentWidget());
@@ -395,6 +403,7 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
     const Control* control = controlOf(*window, widget);
     const AccessibleSpec* spec = control ? access::specOf(*window, *control) : nullptr;
     if (!spec) return nullptr;
+    askedOnce = true;
     switch (spec->role) {
     case AccessibleRole::Button:
     case AccessibleRole::Link: return new ButtonAccessible(widget, *window, *control, *spec);
@@ -443,7 +452,7 @@ void addAccessibleWindow(QtWindow& window) {
 void removeAccessibleWindow(QtWindow& window) { std::erase(windows(), &window); }
 
 void textShown(QtWindow& window, const Control& label, const QString& before, const QString& after) {
-    if (!QAccessible::isActive() || before == after) return;
+    if (!listening() || before == after) return;
     const AccessibleSpec* spec = access::specOf(window, label);
     if (spec && spec->role == AccessibleRole::StatusLine) {
         QAccessibleTextUpdateEvent update(widgetOf(label), 0, before, after);
@@ -453,13 +462,13 @@ void textShown(QtWindow& window, const Control& label, const QString& before, co
 }
 
 void valueChanged(const Control& bar) {
-    if (!QAccessible::isActive() || !widgetOf(bar)) return;
+    if (!listening() || !widgetOf(bar)) return;
     QAccessibleValueChangeEvent event(widgetOf(bar), static_cast<const SuperBar&>(bar).position());
     QAccessible::updateAccessibility(&event);
 }
 
 void heightChanged(QtWindow& window) {
-    if (!QAccessible::isActive()) return;
+    if (!listening()) return;
     for (const Control* expander : access::expanders(window)) {
         QWidget* w = widgetOf(*expander);
         notify(w, QAccessible::NameChanged);
@@ -475,7 +484,7 @@ void rowsInserted(const QtListView& list, int first, int count) {
     // Rows a user added are announced one by one; a long list loading at
     // start is not (a reader reads the rows when it comes to them).
     constexpr int kAnnouncedRows = 32;
-    if (count > kAnnouncedRows || !QAccessible::isActive()) return;
+    if (count > kAnnouncedRows || !listening()) return;
     if (ListAccessible* a = listAccessible(list))
         for (int row = first; row < first + count; ++row) notifyRow(*a, row, QAccessible::ObjectCreated);
 }
@@ -486,14 +495,14 @@ void rowRemoved(const QtListView& list, int index) {
 
 void selectionMoved(const QtListView& list) {
     ListAccessible* a = listAccessible(list);
-    if (!a || list.selection() < 0 || !QAccessible::isActive()) return;
+    if (!a || list.selection() < 0 || !listening()) return;
     notifyRow(*a, list.selection(), QAccessible::SelectionAdd);
     if (a->listWidget()->hasFocus()) notifyRow(*a, list.selection(), QAccessible::Focus);
 }
 
 void playerRowMoved(const QtListView& list, int oldRow) {
     ListAccessible* a = listAccessible(list);
-    if (!a || !QAccessible::isActive()) return;
+    if (!a || !listening()) return;
     if (oldRow >= 0 && oldRow != list.playerRow()) notifyRow(*a, oldRow, QAccessible::DescriptionChanged);
     if (list.playerRow() >= 0) notifyRow(*a, list.playerRow(), QAccessible::DescriptionChanged);
 }

@@ -45,7 +45,7 @@ const Libraries& libraries() {
 // Whether a reader has asked for an object: until then no event is sent.
 bool readerAsked = false;
 
-BSTR bstrOf(const Text& text) {
+BSTR bstrOf(TextView text) {
     const std::string utf8 = utf8FromText(text);
     std::wstring wide(utf8.size() + 1, L'\0');
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), int(wide.size()));
@@ -176,8 +176,8 @@ public:
         return text(child, out, [this](const Element& e) -> Text {
             const AccessibleSpec* spec = specOf(e);
             if (!spec) return {};
-            if (spec->role == AccessibleRole::List) return e.row >= 0 ? spec->action : Text();
-            return spec->action;
+            if (spec->role == AccessibleRole::List && e.row < 0) return {};
+            return Text(spec->action);
         });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
@@ -413,7 +413,7 @@ private:
             return e.row == list->playerRow() ? list->playerRowMark() : Text();
         }
         const AccessibleSpec* spec = specOf(e);
-        return spec ? spec->description : Text();
+        return spec ? Text(spec->description) : Text();
     }
     LONG stateOf(const Element& e) const {
         LONG s = 0;

@@ -99,7 +99,7 @@ TEST_F(Accessibility, EveryControlTheUserActsOnIsNamed) {
         for (const AccessibleSpec& spec : w->spec().accessible) {
             if (spec.control.empty()) continue;
             EXPECT_NE(w->find(spec.control), nullptr) << w->spec().name << " has no " << spec.control;
-            EXPECT_TRUE(inTable.insert(spec.control).second) << spec.control << " twice";
+            EXPECT_TRUE(inTable.insert(std::string(spec.control)).second) << spec.control << " twice";
         }
         for (const auto& c : w->controls()) {
             const auto* label = dynamic_cast<const TransLabel*>(c.get());

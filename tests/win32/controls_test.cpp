@@ -215,9 +215,10 @@ TEST_F(Win32Controls, TheKeyboardFollowsTheTable) {
         a.name = control;
         return a;
     };
-    spec.accessible = {row("透明标签1", AccessibleRole::Button), row("编辑框1", AccessibleRole::TextField),
-                       row("标签1", AccessibleRole::Button), row("超级列表框1", AccessibleRole::List),
-                       row("多功能条1", AccessibleRole::Slider)};
+    const AccessibleSpec table[] = {row("透明标签1", AccessibleRole::Button), row("编辑框1", AccessibleRole::TextField),
+                                    row("标签1", AccessibleRole::Button), row("超级列表框1", AccessibleRole::List),
+                                    row("多功能条1", AccessibleRole::Slider)};
+    spec.accessible = table;
     auto* w = static_cast<win32::Win32Window*>(keyboardSystem.createWindow(spec, nullptr));
     w->open();
     pump();
