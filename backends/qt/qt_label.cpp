@@ -8,7 +8,6 @@
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_window.h"
 #include "backends/qt/qt_window_system.h"
-#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -45,12 +44,7 @@ protected:
     }
     // Space and Enter on a swatch the keyboard is on are its double-click.
     void keyPressEvent(QKeyEvent* event) override {
-        if (isActivationKey(*event)) {
-            event->accept();
-            if (!event->isAutoRepeat()) access::activate(label_);
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        if (!pressedByKey(*event, label_)) QWidget::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent*) override { update(); }
     void focusOutEvent(QFocusEvent*) override { update(); }

@@ -15,7 +15,6 @@
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
-#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -122,11 +121,7 @@ protected:
         // Space and Enter play the selected row, Delete removes it, as the
         // left and right clicks on it would; the arrows only move the
         // selection.
-        if (isActivationKey(*event)) {
-            event->accept();
-            if (!event->isAutoRepeat()) access::activate(list_);
-            return;
-        }
+        if (pressedByKey(*event, list_)) return;
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
             event->accept();
             if (!event->isAutoRepeat() && list_.selection() >= 0) list_.userRightClick(list_.selection());

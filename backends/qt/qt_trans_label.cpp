@@ -9,7 +9,6 @@
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
-#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -34,12 +33,7 @@ protected:
     // Space and Enter press the button the keyboard is on; Esc and the rest
     // go on to the window.
     void keyPressEvent(QKeyEvent* event) override {
-        if (isActivationKey(*event)) {
-            event->accept();
-            if (!event->isAutoRepeat()) access::activate(label_);
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        if (!pressedByKey(*event, label_)) QWidget::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent*) override { update(); }
     void focusOutEvent(QFocusEvent*) override { update(); }

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/accessibility.h"
+
 namespace yy::qt {
 
 void placeWidget(QWidget& widget, const ControlSpec& spec) {
@@ -17,6 +19,8 @@ void placeWidget(QWidget& widget, const ControlSpec& spec) {
         widget.setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
 bool isActivationKey(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Space:
@@ -26,6 +30,15 @@ bool isActivationKey(const QKeyEvent& event) {
     default:
         return false;
     }
+}
+
+}  // namespace
+
+bool pressedByKey(QKeyEvent& event, Control& control) {
+    if (!isActivationKey(event)) return false;
+    event.accept();
+    if (!event.isAutoRepeat()) access::activate(control);
+    return true;
 }
 
 void paintFocus(QWidget& widget) {

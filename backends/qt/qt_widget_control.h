@@ -15,8 +15,10 @@ namespace yy::qt {
 // Tab focus only where the form says so.
 void placeWidget(QWidget& widget, const ControlSpec& spec);
 
-// Space and Enter: what presses the control the keyboard is on.
-bool isActivationKey(const QKeyEvent& event);
+// Space and Enter press the control the keyboard is on: runs its action
+// (once for a held key) and takes the key; false for any other key, which
+// goes on to the window.
+bool pressedByKey(QKeyEvent& event, Control& control);
 // The dotted frame round a painted control the keyboard is on.
 void paintFocus(QWidget& widget);
 

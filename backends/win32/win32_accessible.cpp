@@ -181,27 +181,14 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
-        if (!out) return E_POINTER;
-        if (!window_) return RPC_E_DISCONNECTED;
-        Element e;
-        if (!element(child, e)) return E_INVALIDARG;
-        out->vt = VT_I4;
-        if (e.row >= 0) {
-            out->lVal = ROLE_SYSTEM_LISTITEM;
-        } else {
+        return number(child, out, [this](const Element& e) {
+            if (e.row >= 0) return LONG(ROLE_SYSTEM_LISTITEM);
             const AccessibleSpec* spec = specOf(e);
-            out->lVal = roleOf(spec ? spec->role : AccessibleRole::Window);
-        }
-        return S_OK;
+            return roleOf(spec ? spec->role : AccessibleRole::Window);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
-        if (!out) return E_POINTER;
-        if (!window_) return RPC_E_DISCONNECTED;
-        Element e;
-        if (!element(child, e)) return E_INVALIDARG;
-        out->vt = VT_I4;
-        out->lVal = stateOf(e);
-        return S_OK;
+        return number(child, out, [this](const Element& e) { return stateOf(e); });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override { return nothing(out); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) override {
@@ -457,6 +444,17 @@ private:
         *out = bstrOf(value);
         return *out ? S_OK : E_OUTOFMEMORY;
     }
+    template <class Read>
+    HRESULT number(const VARIANT& child, VARIANT* out, Read read) const {
+        if (!out) return E_POINTER;
+        out->vt = VT_EMPTY;
+        if (!window_) return RPC_E_DISCONNECTED;
+        Element e;
+        if (!element(child, e)) return E_INVALIDARG;
+        out->vt = VT_I4;
+        out->lVal = read(e);
+        return S_OK;
+    }
     static HRESULT nothing(BSTR* out) {
         if (out) *out = nullptr;
         return S_FALSE;
@@ -539,7 +537,7 @@ void textShown(Win32Window& window, const Control& label) {
 }
 
 void valueChanged(Win32Window& window, const Control& bar) {
-    if (access::specOf(window, bar)) notifyControl(EVENT_OBJECT_VALUECHANGE, window, bar);
+    if (readerAsked && access::specOf(window, bar)) notifyControl(EVENT_OBJECT_VALUECHANGE, window, bar);
 }
 
 void heightChanged(Win32Window& window) {
@@ -551,25 +549,29 @@ void heightChanged(Win32Window& window) {
     notify(EVENT_OBJECT_REORDER, window.hwnd(), CHILDID_SELF);
 }
 
-void focusMoved(Win32Window& window, const Control& control) { notifyControl(EVENT_OBJECT_FOCUS, window, control); }
+void focusMoved(Win32Window& window, const Control& control) {
+    if (readerAsked) notifyControl(EVENT_OBJECT_FOCUS, window, control);
+}
 
-void rowsChanged(Win32Window& window, const Control& list) { notifyControl(EVENT_OBJECT_REORDER, window, list); }
+void rowsChanged(Win32Window& window, const Control& list) {
+    if (readerAsked) notifyControl(EVENT_OBJECT_REORDER, window, list);
+}
 
-void selectionMoved(Win32Window& window, const Control& list, bool listFocused) {
+void selectionMoved(const Control& list, bool listFocused) {
+    if (!readerAsked) return;
     const int row = static_cast<const ListView&>(list).selection();
     HWND own = hwndOf(list);
     if (row < 0 || !own) return;
     notify(EVENT_OBJECT_SELECTION, own, row + 1);
     if (listFocused) notify(EVENT_OBJECT_FOCUS, own, row + 1);
-    (void)window;
 }
 
-void playerRowMoved(Win32Window& window, const Control& list, int oldRow) {
+void playerRowMoved(const Control& list, int oldRow) {
+    if (!readerAsked) return;
     HWND own = hwndOf(list);
     const int now = static_cast<const ListView&>(list).playerRow();
     if (oldRow >= 0 && oldRow != now) notify(EVENT_OBJECT_DESCRIPTIONCHANGE, own, oldRow + 1);
     if (now >= 0) notify(EVENT_OBJECT_DESCRIPTIONCHANGE, own, now + 1);
-    (void)window;
 }
 
 }  // namespace yy::win32

@@ -20,7 +20,7 @@ namespace yy::win32 {
 class Win32Window;
 
 // Posted by a reader's action; the window hands it back to runAction.
-constexpr UINT kAccessibleActionMessage = WM_APP + 8;
+constexpr UINT kAccessibleActionMessage = WM_APP + 4;
 
 // The answer to WM_GETOBJECT sent to the window (`control` null) or to
 // the child window of `control`: the client area's object, or 0 for any
@@ -37,7 +37,7 @@ void valueChanged(Win32Window& window, const Control& bar);
 void heightChanged(Win32Window& window);
 void focusMoved(Win32Window& window, const Control& control);
 void rowsChanged(Win32Window& window, const Control& list);
-void selectionMoved(Win32Window& window, const Control& list, bool listFocused);
-void playerRowMoved(Win32Window& window, const Control& list, int oldRow);
+void selectionMoved(const Control& list, bool listFocused);
+void playerRowMoved(const Control& list, int oldRow);
 
 }  // namespace yy::win32

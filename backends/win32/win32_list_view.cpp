@@ -104,10 +104,10 @@ void Win32ListView::selectionChanged() {
         ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(selection()), LPARAM(&set));
     }
     showingSelection_ = false;
-    selectionMoved(window_, *this, ::GetFocus() == hwnd_);
+    selectionMoved(*this, ::GetFocus() == hwnd_);
 }
 
-void Win32ListView::playerRowChanged(int oldRow) { playerRowMoved(window_, *this, oldRow); }
+void Win32ListView::playerRowChanged(int oldRow) { playerRowMoved(*this, oldRow); }
 
 void Win32ListView::coloursChanged() {
     if (!hwnd_) {
