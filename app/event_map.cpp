@@ -41,6 +41,18 @@ auto run(App& app, Handler handler) {
     };
 }
 
+// A handler that changes the playlist, or lands changes kept while another
+// running copy held the lock (the tick): what lands is merged with what that
+// copy stored, and the rows then show what the file holds.
+template <class Handler>
+auto runThenFollowTheFile(App& app, Handler handler) {
+    return [&app, handler](auto&&... args) {
+        quiet(app, handler)(args...);
+        if (app.main) FollowStoredPlaylist(app);
+        TellMediaControls(app);
+    };
+}
+
 }  // namespace
 
 void WireMainWindow(App& app) {
@@ -70,18 +82,18 @@ void WireMainWindow(App& app) {
     ui.透明标签13.onLeftDown = run(app, TogglePanel);
 
     // Playlist and transport.
-    ui.透明标签7.onLeftDown = run(app, AddFiles);
-    ui.超级列表框1.onRightClick = run(app, DeleteSelectedEntry);
+    ui.透明标签7.onLeftDown = runThenFollowTheFile(app, AddFiles);
+    ui.超级列表框1.onRightClick = runThenFollowTheFile(app, DeleteSelectedEntry);
     ui.超级列表框1.onLeftClick = run(app, PlaySelectedRow);
     ui.超级列表框1.onFilesDropped = [&app](const std::vector<Text>& paths) {
-        run(app, [&paths](App& a) { AddDroppedFiles(a, paths); })();
+        runThenFollowTheFile(app, [&paths](App& a) { AddDroppedFiles(a, paths); })();
     };
     ui.透明标签4.onLeftDown = run(app, PlayPreviousRow);
     ui.透明标签6.onLeftDown = run(app, PlayNextRow);
     ui.透明标签5.onLeftDown = run(app, PlayOrPause);
     ui.透明标签3.onLeftDown = run(app, Play);
     ui.透明标签14.onLeftDown = run(app, SwitchPlayMode);
-    ui.时钟2.onTick = run(app, MainWindowTick);
+    ui.时钟2.onTick = runThenFollowTheFile(app, MainWindowTick);
 
     // Status line hints.
     ui.超级列表框1.onMouseMove = run(app, ShowPlaylistHint);

@@ -7,6 +7,12 @@
 
 namespace yy {
 
+namespace {
+// How long the closing program waits for another running copy to let go of
+// the settings file, when changes it could not write yet are still kept.
+constexpr std::chrono::seconds kPendingWaitAtClose{10};
+}  // namespace
+
 Program::Program(Platform& platform) : app_(platform) {}
 
 Program::~Program() { finish(); }
@@ -36,6 +42,7 @@ void Program::finish() {
     if (finished_) return;
     finished_ = true;
     if (media_) app_.platform.mediaControls->withdraw();
+    app_.settings.LandPending(kPendingWaitAtClose);
     ReleaseGlobals(app_);
 }
 

@@ -42,7 +42,6 @@ void OnMainWindowShown(App& app) {
 void FirstRunSetup(App& app) {
     if (app.platform.dialogs.askYesNo("欢迎使用，您是第一次运行柚柚音乐，是否创建一个桌面快捷方式？", "信息："))
         app.platform.shell.createDesktopShortcut("柚柚音乐");
-    app.NextListKey = 1;
     app.PlayMode = PlayListOnce;
     StoreFirstRunAppearance(app);
 }

@@ -8,9 +8,7 @@ Globals::Globals() = default;
 Globals::~Globals() = default;
 
 void InitGlobals(Globals& g, MixerApi& mixer) {
-    g.PickedFiles.clear();
     g.PlaylistPaths.clear();
-    g.NextListKey = 0;
     g.PlaylistSeenVersions = 0;
     g.CurrentFile.clear();
     g.StartPosition = 0;
@@ -21,7 +19,6 @@ void InitGlobals(Globals& g, MixerApi& mixer) {
 }
 
 void ReleaseGlobals(Globals& g) {
-    g.PickedFiles.clear();
     g.PlaylistPaths.clear();
     g.CurrentFile.clear();
     g.ShutdownTime = {Text{}, Text{}};

@@ -18,9 +18,9 @@ struct Globals {
     Globals();
     ~Globals();
 
-    std::vector<Text> PickedFiles;     // paths from the last open-file dialog
-    std::vector<Text> PlaylistPaths;   // full path of each playlist row
-    std::int32_t NextListKey = 0;      // next free key of section "列表" ("cici")
+    // Full path of each playlist row. The next free key of section "列表"
+    // ("cici") is always PlaylistPaths.size() + 1.
+    std::vector<Text> PlaylistPaths;
     std::uint64_t PlaylistSeenVersions = 0;  // the settings file's foreign versions the rows follow
     Text CurrentFile;                  // the file last opened in the player
     std::int32_t StartPosition = 0;    // position read right after a start

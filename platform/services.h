@@ -71,8 +71,24 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
-    // Blocks the user-interface thread; labels already repainted stay seen.
-    virtual void wait(int ms) = 0;
+    // A handler's wait of `ms` milliseconds on the user-interface thread
+    // (the shutdown row's feedback), the same on every platform: what the
+    // handler wrote just before is put on the screen and stays there, while
+    // input and timer ticks are held until the handler has ended and are
+    // then handled in the order they came, against what the windows show by
+    // then.
+    void wait(int ms);
+
+protected:
+    // Milliseconds on a clock that only goes forward (the C++ library's
+    // steady clock).
+    virtual std::int64_t steadyMs() const;
+    // Paints what the windows wait to have painted and puts what they have
+    // painted on the screen; handles no input and runs no timer.
+    virtual void showPainted() = 0;
+    // Sleeps `ms` at most; may end sooner when a window has something to
+    // paint.
+    virtual void sleep(int ms) = 0;
 };
 
 class Power {

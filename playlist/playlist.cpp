@@ -17,24 +17,76 @@ constexpr const char* kAudioTypes = "*.mp3;*.wav;*.wma;*.aac";
 // never be read back as itself.
 bool fitsOnOneLine(TextView path) { return path.find_first_of(std::string_view("\r\n\0", 3)) == TextView::npos; }
 
-// PickedFiles appended to the rows, PlaylistPaths and the file, on top of
-// what another running copy stored meanwhile. A path with a line break
-// cannot be stored and is skipped.
-void AppendPickedFiles(App& app) {
-    app.settings.HoldLock();
-    FollowStoredPlaylist(app);
-    ListView& list = app.ui().超级列表框1;
-    for (const Text& path : app.PickedFiles) {
-        if (!fitsOnOneLine(path)) continue;
-        app.PlaylistPaths.push_back(path);
-        list.appendRow(DisplayName(path, app.platform.pathSeparator));
-        app.settings.WriteSetting(kList, NumberToText(app.NextListKey), path);
-        app.NextListKey = app.NextListKey + 1;
-    }
-    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+Text RowKey(std::int32_t row) { return NumberToText(row + 1); }
+
+// How many rows the file holds: "cici" − 1. A file whose "cici" is missing
+// (a first run that never used the add button) or not a usable key holds
+// the rows it holds from key "1" on: they are counted, so the rows, the keys
+// and "cici" stay in step. Keys past the last stored one hold nothing, so a
+// hand-edited "cici" far beyond them counts up to the last stored key.
+std::int32_t StoredRowCount(SettingsFile& settings) {
+    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
+    const std::int32_t read = TextToNumber(stored);
+    const std::int32_t lastStored = settings.LastNumberedKey(kList);
+    if (!stored.empty() && read >= 1) return std::min(read - 1, lastStored);
+    std::int32_t rows = 0;
+    while (rows < lastStored && !settings.ReadSetting(kList, RowKey(rows)).empty()) ++rows;
+    return rows;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// The rows as stored. A "cici" that does not say how many there are is
+// written as it should be (when there was one).
+std::vector<Text> ReadStoredList(SettingsFile& settings) {
+    const std::int32_t rows = StoredRowCount(settings);
+    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
+    if (!stored.empty() && TextToNumber(stored) != rows + 1) settings.WriteSetting(kOptions, kNextListKey, rows + 1);
+    std::vector<Text> paths;
+    paths.reserve(std::size_t(rows));
+    for (std::int32_t row = 0; row < rows; ++row) paths.push_back(settings.ReadSetting(kList, RowKey(row)));
+    return paths;
+}
+
+// Of `count` rows, the one holding `path` nearest to `row`; -1 when there is
+// none. `pathOf(r)` gives row r's path.
+template <class PathOf>
+int NearestRowOf(int count, const Text& path, int row, PathOf pathOf) {
+    for (int distance = 0; distance < count + row + 1; ++distance)
+        for (int at : {row - distance, row + distance})
+            if (at >= 0 && at < count && pathOf(at) == path) return at;
+    return -1;
+}
+
+int NearestRowOf(const std::vector<Text>& paths, const Text& path, int row) {
+    return NearestRowOf(int(paths.size()), path, row, [&](int at) -> const Text& { return paths[std::size_t(at)]; });
+}
+
+// What adding means in the file: these paths after the last stored row,
+// then "cici" (also when there are none).
+void AppendStoredRows(SettingsFile& file, const std::vector<Text>& paths) {
+    std::int32_t next = StoredRowCount(file) + 1;
+    for (const Text& path : paths) {
+        file.WriteSetting(kList, NumberToText(next), path);
+        next = next + 1;
+    }
+    file.WriteSetting(kOptions, kNextListKey, next);
+}
+
+// What deleting means in the file: the row holding `path` nearest to `row`
+// goes and every row after it moves one key down; nothing when no row holds
+// it any more (another running copy removed it).
+void RemoveStoredRow(SettingsFile& file, const Text& path, int row) {
+    const std::int32_t rows = StoredRowCount(file);
+    const int s = NearestRowOf(rows, path, row, [&](int at) { return file.ReadSetting(kList, RowKey(at)); });
+    if (s == -1) return;
+    const std::int32_t next = rows + 1;
+    for (std::int32_t k = s + 1; k <= next - 2; ++k)
+        file.WriteSetting(kList, NumberToText(k), file.ReadSetting(kList, NumberToText(k + 1)));
+    file.DeleteSetting(kList, NumberToText(next - 1));
+    file.WriteSetting(kOptions, kNextListKey, next - 1);
+}
+
 }  // namespace
 
 Text DisplayName(TextView path, char separator) {
@@ -51,81 +103,26 @@ Text DisplayName(TextView path, char separator) {
     return Text(path.substr(std::min(afterLast, path.size())));
 }
 
-namespace {
-
-
-// The rows as stored, and the next free key. A file whose "cici" is missing
-// (a first run that never used the add button) or not a usable key holds
-// the rows it holds from key "1" on: they are counted, so the rows, the keys
-// and NextListKey stay in step. Keys past the last stored one hold nothing,
-// so a hand-edited "cici" far beyond them is brought back to the last stored
-// key as well (and written, when it was there).
-struct StoredList {
-    std::vector<Text> paths;
-    std::int32_t nextKey = 1;
-};
-
-StoredList ReadStoredList(SettingsFile& settings) {
-    const Text stored = settings.ReadSetting(kOptions, kNextListKey);
-    const std::int32_t read = TextToNumber(stored);
-    const std::int32_t lastStored = settings.LastNumberedKey(kList);
-    StoredList list;
-    list.nextKey = read;
-    if (stored.empty() || read < 1) {
-        list.nextKey = 1;
-        while (list.nextKey <= lastStored && !settings.ReadSetting(kList, NumberToText(list.nextKey)).empty())
-            ++list.nextKey;
-    } else if (read - 1 > lastStored) {
-        list.nextKey = lastStored + 1;
-    }
-    if (list.nextKey != read && !stored.empty()) settings.WriteSetting(kOptions, kNextListKey, list.nextKey);
-    list.paths.reserve(std::size_t(list.nextKey - 1));
-    for (std::int32_t k = 1; k <= list.nextKey - 1; ++k) list.paths.push_back(settings.ReadSetting(kList, NumberToText(k)));
-    return list;
-}
-
-// The row holding `path` nearest to `row`; -1 when there is none.
-int NearestRowOf(const std::vector<Text>& paths, const Text& path, int row) {
-    for (int distance = 0; distance < int(paths.size()) + row + 1; ++distance)
-        for (int at : {row - distance, row + distance})
-            if (at >= 0 && at < int(paths.size()) && paths[std::size_t(at)] == path) return at;
-    return -1;
-}
-
-}  // namespace
-
-void FollowStoredPlaylist(App& app) {
-    const std::uint64_t versions = app.settings.ForeignVersions();
-    if (versions == app.PlaylistSeenVersions) return;
-    app.PlaylistSeenVersions = versions;
-    StoredList stored = ReadStoredList(app.settings);
-    if (stored.paths == app.PlaylistPaths && stored.nextKey == app.NextListKey) return;
-
+void AppendPaths(App& app, std::vector<Text> paths) {
+    std::erase_if(paths, [](const Text& path) { return !fitsOnOneLine(path); });
     ListView& list = app.ui().超级列表框1;
-    const int selected = list.selection();
-    const Text selectedPath = selected >= 0 && selected < int(app.PlaylistPaths.size())
-                                  ? app.PlaylistPaths[std::size_t(selected)]
-                                  : Text();
-    for (int row = list.rowCount() - 1; row >= 0; --row) list.removeRow(row);
-    for (const Text& path : stored.paths) list.appendRow(DisplayName(path, app.platform.pathSeparator));
-    app.PlaylistPaths = std::move(stored.paths);
-    app.NextListKey = stored.nextKey;
-    if (selected >= 0) list.setSelection(NearestRowOf(app.PlaylistPaths, selectedPath, selected));
+    for (const Text& path : paths) {
+        app.PlaylistPaths.push_back(path);
+        list.appendRow(DisplayName(path, app.platform.pathSeparator));
+    }
+    app.settings.Change([paths = std::move(paths)](SettingsFile& file) { AppendStoredRows(file, paths); });
 }
 
 void AddFiles(App& app) {
-    app.PickedFiles.clear();
-    app.PickedFiles = app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
-                                                     Text("所有音频文件|") + kAudioTypes);
-    AppendPickedFiles(app);
+    AppendPaths(app, app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
+                                                    Text("所有音频文件|") + kAudioTypes));
 }
 
 void AddDroppedFiles(App& app, const std::vector<Text>& paths) {
-    app.PickedFiles.clear();
+    std::vector<Text> audio;
     for (const Text& path : paths)
-        if (MatchesFileTypes(path, kAudioTypes)) app.PickedFiles.push_back(path);
-    if (app.PickedFiles.empty()) return;
-    AppendPickedFiles(app);
+        if (MatchesFileTypes(path, kAudioTypes)) audio.push_back(path);
+    if (!audio.empty()) AppendPaths(app, std::move(audio));
 }
 
 bool MatchesFileTypes(TextView path, TextView patterns) {
@@ -148,32 +145,39 @@ bool MatchesFileTypes(TextView path, TextView patterns) {
 
 void DeleteSelectedEntry(App& app) {
     ListView& list = app.ui().超级列表框1;
-    const int clicked = list.selection();
-    if (list.rowCount() == 0 || clicked == -1) return;
-    const Text path = app.PlaylistPaths[std::size_t(clicked)];
-    app.settings.HoldLock();
-    FollowStoredPlaylist(app);
-    // The row the user clicked, wherever another copy's changes moved it;
-    // gone already when that copy removed it.
-    const int s = NearestRowOf(app.PlaylistPaths, path, clicked);
-    if (s == -1) return;
-    const int b = s + 1;
-    for (int k = b; k <= app.NextListKey - 2; ++k)
-        app.settings.WriteSetting(kList, NumberToText(k), app.PlaylistPaths[std::size_t(k)]);
-    app.settings.DeleteSetting(kList, NumberToText(app.NextListKey - 1));
-    app.NextListKey = app.NextListKey - 1;
-    app.settings.WriteSetting(kOptions, kNextListKey, app.NextListKey);
+    const int s = list.selection();
+    if (list.rowCount() == 0 || s == -1) return;
+    app.settings.Change([path = app.PlaylistPaths[std::size_t(s)], s](SettingsFile& file) {
+        RemoveStoredRow(file, path, s);
+    });
     list.removeRow(s);
     app.PlaylistPaths.erase(app.PlaylistPaths.begin() + s);
 }
 
 void LoadPlaylist(App& app) {
     app.PlaylistSeenVersions = app.settings.ForeignVersions();
-    StoredList stored = ReadStoredList(app.settings);
-    app.NextListKey = stored.nextKey;
+    app.PlaylistPaths = ReadStoredList(app.settings);
     ListView& list = app.ui().超级列表框1;
-    for (const Text& path : stored.paths) list.appendRow(DisplayName(path, app.platform.pathSeparator));
-    app.PlaylistPaths = std::move(stored.paths);
+    for (const Text& path : app.PlaylistPaths) list.appendRow(DisplayName(path, app.platform.pathSeparator));
+}
+
+void FollowStoredPlaylist(App& app) {
+    SettingsFile::Batch batch(app.settings);  // one look at the file for the whole list
+    const std::uint64_t versions = app.settings.ForeignVersions();
+    if (versions == app.PlaylistSeenVersions) return;
+    app.PlaylistSeenVersions = versions;
+    std::vector<Text> stored = ReadStoredList(app.settings);
+    if (stored == app.PlaylistPaths) return;
+
+    ListView& list = app.ui().超级列表框1;
+    const int selected = list.selection();
+    const Text selectedPath = selected >= 0 && selected < int(app.PlaylistPaths.size())
+                                  ? app.PlaylistPaths[std::size_t(selected)]
+                                  : Text();
+    for (int row = list.rowCount() - 1; row >= 0; --row) list.removeRow(row);
+    for (const Text& path : stored) list.appendRow(DisplayName(path, app.platform.pathSeparator));
+    app.PlaylistPaths = std::move(stored);
+    if (selected >= 0) list.setSelection(NearestRowOf(app.PlaylistPaths, selectedPath, selected));
 }
 
 }  // namespace yy

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // <windows.h> makes ReplaceFile a macro for its own function (ReplaceFileA);
 // ours below is another. Include <windows.h> before this header.
@@ -78,8 +79,10 @@ FileStamp StampOf(const std::filesystem::path& file);
 
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
-// Reads the whole file. The stamp and the pin (see FileHandle) belong to
-// the very version that was read.
+// Reads the whole file. Only a regular file is read: whatever else stands at
+// the path (a folder, a FIFO, a socket, a device, or a link to one of them)
+// is Failed at once, without waiting on it. The stamp and the pin (see
+// FileHandle) belong to the very version that was read.
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                          FileStamp& stamp, FileHandle& pin);
 
@@ -92,9 +95,22 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& file);
 
 // An exclusive lock for changes of the files in a folder, held for the
 // duration of one change. Two running copies take turns; readers need no
-// lock since a file is only ever replaced whole. It is held on a lock file
-// in the folder (kFolderLockName, created when missing and left there), so
-// it works where the folder itself cannot be opened or locked.
+// lock since a file is only ever replaced whole.
+//
+// It is two locks, each taken where it can be, and every copy takes both:
+// - the lock file kFolderLockName in the folder (created when missing and
+//   left there), used only when it is a regular file of this user's, opened
+//   without following a link. It works where the folder itself cannot be
+//   opened, and it is the lock the POSIX and the Windows program share on
+//   one folder.
+// - a lock no file in the folder can take away: on POSIX the folder itself
+//   (flock on the opened folder); on Windows, where folders cannot be
+//   locked, a named mutex of the session manager named after the folder.
+// Whatever someone puts at the lock file's name (a link, a folder, another
+// user's file), the copies still exclude each other by the second lock; a
+// folder that cannot be opened still has the first. Two objects of one
+// process exclude each other too. Only when neither can be had is the
+// result Unsupported, and no change is written then.
 inline constexpr const char* kFolderLockName = ".settings.lock";
 
 class FolderLock {
@@ -106,20 +122,32 @@ public:
                           FolderLock& lock);
 
     FolderLock() = default;
-    FolderLock(FolderLock&&) noexcept = default;
-    FolderLock& operator=(FolderLock&&) noexcept = default;
+    ~FolderLock() { release(); }
+    FolderLock(FolderLock&& other) noexcept : folder_(std::move(other.folder_)), file_(std::move(other.file_)) {}
+    FolderLock& operator=(FolderLock&& other) noexcept {
+        if (this != &other) {
+            release();
+            folder_ = std::move(other.folder_);
+            file_ = std::move(other.file_);
+        }
+        return *this;
+    }
 
-    bool held() const { return handle_.open(); }
+    bool held() const { return folder_.open() || file_.open(); }
 
 private:
-    FileHandle handle_;
+    void release();  // each system's own
+
+    FileHandle folder_;  // the folder (POSIX) or the named mutex (Windows), when held
+    FileHandle file_;    // the lock file, when held
 };
 
 // Writes `bytes` as a complete new file beside `file`, flushes it to the
 // medium, renames it over `file` and flushes the folder, so the path names
 // either the old file or the new one at every instant. The new file starts
-// under a fresh name that no link or earlier file can occupy; an existing
-// file's mode is kept. A file that is read-only is left alone (false), as
+// under a fresh name of its own, ".NAME.XXXXXX.new" with six random letters
+// and digits, created exclusively, so no link or earlier file can occupy
+// it; an existing file's mode is kept. A file that is read-only is left alone (false), as
 // the profile functions leave it. `lock` is the caller's lock on the folder
 // (or an unheld one when locking is not supported); under it, what killed
 // writers left beside the file is removed first. On success the stamp and
@@ -128,7 +156,9 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
                  FileStamp& stamp, FileHandle& pin);
 
 // Removes the temporary files that writers killed mid-change left beside
-// `file`. Only under the folder's lock: a running copy's temporary file
+// `file`: regular files of this user's named as ReplaceFile names them, in
+// `file`'s folder and nowhere else. Anything else, however alike its name,
+// stays. Only under the folder's lock: a running copy's temporary file
 // exists only while it holds it.
 void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock& lock);
 

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,7 +85,9 @@ FileStamp StampOf(const std::filesystem::path& file) {
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                          FileStamp& stamp, FileHandle& pin) {
     bytes.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; the check
+    // below turns away whatever is not a regular file before it is read.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         bool missing = isMissingError(errno);
         stamp = missing ? FileStamp{} : failed();
@@ -152,24 +155,61 @@ int lockFile(int fd) {
     return ::fcntl(fd, F_SETLK, &range);
 }
 
+bool isBusyError(int e) { return e == EAGAIN || e == EACCES || e == EWOULDBLOCK; }
+
+// The lock file, when what stands at its name is a regular file of this
+// user's (created when nothing does); none otherwise. A link is not
+// followed, and nothing waits on a FIFO.
+FileHandle openLockFile(const std::filesystem::path& folder) {
+    const std::filesystem::path name = folder / kFolderLockName;
+    FileHandle handle(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st;
+    if (handle.open() && (::fstat(fdOf(handle), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
+        return FileHandle();
+    return handle;
+}
+
 }  // namespace
+
+// Closing the descriptors lets go of both locks.
+void FolderLock::release() {
+    folder_ = FileHandle();
+    file_ = FileHandle();
+}
 
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
                                        FolderLock& lock) {
     lock = FolderLock();
-    const std::filesystem::path name = folder / kFolderLockName;
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return isMissingError(errno) ? Result::NoFolder : Result::Unsupported;
-    FileHandle handle(fd);
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (!dir.open() && isMissingError(errno)) return Result::NoFolder;
+    FileHandle file = openLockFile(folder);
+    if (!dir.open() && !file.open()) return Result::Unsupported;
+
+    bool dirLocked = false, fileLocked = false;
     auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(100);
     for (;;) {
-        if (lockFile(fd) == 0) {
-            lock.handle_ = std::move(handle);
+        // A lock the system cannot give here (a file system without flock
+        // on folders, or without record locks) is done without; the other
+        // one serves.
+        if (dir.open() && !dirLocked) {
+            if (::flock(fdOf(dir), LOCK_EX | LOCK_NB) == 0)
+                dirLocked = true;
+            else if (errno != EINTR && !isBusyError(errno))
+                dir = FileHandle();
+        }
+        if (file.open() && !fileLocked) {
+            if (lockFile(fdOf(file)) == 0)
+                fileLocked = true;
+            else if (errno != EINTR && !isBusyError(errno))
+                file = FileHandle();
+        }
+        if (!dir.open() && !file.open()) return Result::Unsupported;
+        if (dirLocked == dir.open() && fileLocked == file.open()) {
+            lock.folder_ = std::move(dir);
+            lock.file_ = std::move(file);
             return Result::Locked;
         }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EACCES) return Result::Unsupported;
         if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
         // The other copy holds it for one write of a small file.
         std::this_thread::sleep_for(pause);
@@ -180,18 +220,17 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std:
 namespace {
 
 constexpr std::string_view kTempEnd = ".new";
+constexpr std::size_t kTempRandom = 6;  // mkostemps' XXXXXX
 
-// The names a change of `name` writes its new file under: ".NAME.XXXXXX.new"
-// now; ".NAME.new" and ".NAME.<process id>.new" in earlier versions.
-bool isTemporaryOf(std::string_view entry, const std::string& name) {
-    const std::string start = "." + name;
-    if (entry.size() < start.size() + kTempEnd.size() || entry.substr(0, start.size()) != start ||
-        entry.substr(entry.size() - kTempEnd.size()) != kTempEnd)
+// Whether a folder entry is named as ReplaceFile names the new version of
+// `name`: "." NAME "." six letters or digits ".new".
+bool isTemporaryName(std::string_view entry, const std::string& name) {
+    const std::size_t start = 1 + name.size() + 1;
+    if (entry.size() != start + kTempRandom + kTempEnd.size() || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name || entry[start - 1] != '.' ||
+        entry.substr(start + kTempRandom) != kTempEnd)
         return false;
-    std::string_view middle = entry.substr(start.size(), entry.size() - start.size() - kTempEnd.size());
-    if (middle.empty()) return true;
-    if (middle.size() < 2 || middle[0] != '.') return false;
-    for (char c : middle.substr(1))
+    for (char c : entry.substr(start, kTempRandom))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
 }
@@ -204,8 +243,13 @@ void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock&
     const std::string name = file.filename().string();
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
-    while (const dirent* entry = ::readdir(dir))
-        if (isTemporaryOf(entry->d_name, name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (isTemporaryName(entry->d_name, name) &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
     ::closedir(dir);
 }
 
@@ -240,7 +284,8 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, cons
 
     // A fresh name, created exclusively: it can neither follow a planted
     // link nor reuse a file that is already there.
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string() + std::string(kTempEnd);
+    std::string temp = (folder / ("." + file.filename().string() + "." + std::string(kTempRandom, 'X'))).string() +
+                       std::string(kTempEnd);
     int fd = ::mkostemps(temp.data(), int(kTempEnd.size()), O_CLOEXEC);
     if (fd < 0) return false;
     FileHandle handle(fd);

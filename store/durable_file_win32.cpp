@@ -13,7 +13,9 @@
 #include <winternl.h>
 
 #include <chrono>
+#include <cwctype>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -225,6 +227,12 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
         return missing ? ReadResult::Missing : ReadResult::Failed;
     }
     FileHandle handle(nativeOf(h));
+    // Only a file on a disk is read (not a pipe or a device); a folder has
+    // no stamp.
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+        stamp = failed();
+        return ReadResult::Failed;
+    }
     // The stamp is taken before reading: should the file change while it is
     // read, the next look finds a newer stamp and reads again.
     stamp = stampOfHandle(h, file);
@@ -267,13 +275,65 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& file) {
 
 namespace {
 
-// A writer's temporary file for `name`: "." + name + ".new", or with the
-// writer's process number before ".new" when it wrote without the lock.
-bool isTemporaryOf(const std::wstring& entry, const std::wstring& name) {
-    const std::wstring start = L"." + name + L".";
+constexpr std::size_t kTempRandom = 6;
+
+bool isLetterOrDigit(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+// Whether a folder entry is named as ReplaceFile names the new version of
+// `name`: "." NAME "." six letters or digits ".new".
+bool isTemporaryName(const std::wstring& entry, const std::wstring& name) {
     const std::wstring end = L".new";
-    return entry.size() >= start.size() + end.size() - 1 && entry.compare(0, start.size(), start) == 0 &&
-           entry.compare(entry.size() - end.size(), end.size(), end) == 0;
+    const std::size_t start = 1 + name.size() + 1;
+    if (entry.size() != start + kTempRandom + end.size() || entry[0] != L'.' ||
+        entry.compare(1, name.size(), name) != 0 || entry[start - 1] != L'.' ||
+        entry.compare(start + kTempRandom, end.size(), end) != 0)
+        return false;
+    for (std::size_t i = start; i < start + kTempRandom; ++i)
+        if (!isLetterOrDigit(entry[i])) return false;
+    return true;
+}
+
+// The security identifiers the files this process creates are owned by:
+// its user, and the token's default owner (an administrator's files may be
+// owned by the administrators' group).
+class OwnSids {
+public:
+    OwnSids() {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+        user_ = query(token, TokenUser);
+        owner_ = query(token, TokenOwner);
+        ::CloseHandle(token);
+    }
+    bool owns(PSID sid) const {
+        return (user_ && ::EqualSid(sid, reinterpret_cast<TOKEN_USER*>(user_.get())->User.Sid)) ||
+               (owner_ && ::EqualSid(sid, reinterpret_cast<TOKEN_OWNER*>(owner_.get())->Owner));
+    }
+
+private:
+    static std::unique_ptr<unsigned char[]> query(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        if (size == 0) return nullptr;
+        auto info = std::make_unique<unsigned char[]>(size);
+        if (!::GetTokenInformation(token, kind, info.get(), size, &size)) return nullptr;
+        return info;
+    }
+    std::unique_ptr<unsigned char[]> user_, owner_;
+};
+
+bool ownedByUs(const std::filesystem::path& file, const OwnSids& sids) {
+    DWORD size = 0;
+    ::GetFileSecurityW(file.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &size);
+    if (size == 0) return false;
+    auto descriptor = std::make_unique<unsigned char[]>(size);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    return ::GetFileSecurityW(file.c_str(), OWNER_SECURITY_INFORMATION, descriptor.get(), size, &size) &&
+           ::GetSecurityDescriptorOwner(descriptor.get(), &owner, &defaulted) && owner != nullptr &&
+           sids.owns(owner);
 }
 
 }  // namespace
@@ -282,64 +342,171 @@ void RemoveStaleTemporaries(const std::filesystem::path& file, const FolderLock&
     if (!lock.held()) return;
     std::error_code ec;
     const std::wstring name = file.filename().wstring();
-    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec))
-        if (isTemporaryOf(entry.path().filename().wstring(), name)) ::DeleteFileW(entry.path().c_str());
+    std::unique_ptr<OwnSids> sids;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
+        if (!isTemporaryName(entry.path().filename().wstring(), name)) continue;
+        // A plain file: no folder, no link (a reparse point), whoever made it.
+        const DWORD attributes = ::GetFileAttributesW(entry.path().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        if (!sids) sids = std::make_unique<OwnSids>();
+        if (ownedByUs(entry.path(), *sids)) ::DeleteFileW(entry.path().c_str());
+    }
 }
 
-// The lock is a byte-range lock on a hidden file in the folder: folders
-// cannot be locked on Windows, and the file stays behind harmlessly.
+namespace {
+
+// The folder mutexes this process holds, by handle: a mutex is held by a
+// thread, and taking it again on the same thread would succeed, so two
+// locks of one process are told apart here.
+std::mutex heldGuard;
+std::map<FileHandle::Native, std::wstring> heldMutexes;
+
+bool heldHere(const std::wstring& name) {
+    std::lock_guard<std::mutex> guard(heldGuard);
+    for (const auto& [handle, held] : heldMutexes)
+        if (held == name) return true;
+    return false;
+}
+
+// The mutex's name: one per folder, whatever case or form the path was
+// given in, for every session on the machine.
+std::wstring mutexName(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::wstring path = std::filesystem::absolute(folder, ec).lexically_normal().native();
+    if (ec) path = folder.native();
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (wchar_t c : path) {
+        hash ^= std::uint64_t(std::towlower(c == L'/' ? L'\\' : c));
+        hash *= 1099511628211ULL;
+    }
+    wchar_t hex[17];
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+    hex[16] = 0;
+    return std::wstring(L"Global\\youyou-music.settings.") + hex;
+}
+
+// The lock file, when what stands at its name is a plain file on a disk
+// that we may write (created when nothing does); none otherwise. A link is
+// opened as itself, never followed.
+FileHandle openLockFile(const std::filesystem::path& folder) {
+    const std::filesystem::path name = folder / kFolderLockName;
+    HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FileHandle();
+    FileHandle handle(nativeOf(h));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return FileHandle();
+    return handle;
+}
+
+}  // namespace
+
+// The mutex is let go before its handle is closed: closing alone would
+// leave it held by this thread.
+void FolderLock::release() {
+    if (folder_.open()) {
+        ::ReleaseMutex(handleOf(folder_));
+        std::lock_guard<std::mutex> guard(heldGuard);
+        heldMutexes.erase(folder_.native());
+    }
+    folder_ = FileHandle();
+    file_ = FileHandle();
+}
+
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
                                        FolderLock& lock) {
     lock = FolderLock();
     DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return isMissingError(::GetLastError()) ? Result::NoFolder : Result::Unsupported;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Result::NoFolder;
-    std::filesystem::path lockFile = folder / kFolderLockName;
-    HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Result::Unsupported;
-    FileHandle handle(nativeOf(h));
+    if (attributes == INVALID_FILE_ATTRIBUTES && isMissingError(::GetLastError())) return Result::NoFolder;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Result::NoFolder;
+    const std::wstring name = mutexName(folder);
+    HANDLE created = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    FileHandle mutex(created != nullptr ? nativeOf(created) : FileHandle::kNone);
+    FileHandle file = openLockFile(folder);
+    if (!mutex.open() && !file.open()) return Result::Unsupported;
+
+    // What is held goes into `lock` at once, so that giving up lets go of it.
     auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(100);
     for (;;) {
-        OVERLAPPED at{};
-        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            lock.handle_ = std::move(handle);
-            return Result::Locked;
+        if (mutex.open() && !heldHere(name)) {
+            const DWORD got = ::WaitForSingleObject(handleOf(mutex), 0);
+            if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {  // abandoned: its holder was killed
+                std::lock_guard<std::mutex> guard(heldGuard);
+                heldMutexes[mutex.native()] = name;
+                lock.folder_ = std::move(mutex);
+            } else if (got != WAIT_TIMEOUT) {
+                mutex = FileHandle();
+            }
         }
-        DWORD e = ::GetLastError();
-        if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) return Result::Unsupported;
-        if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
+        if (file.open()) {
+            OVERLAPPED at{};
+            if (::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                lock.file_ = std::move(file);
+            } else {
+                DWORD e = ::GetLastError();
+                if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) file = FileHandle();
+            }
+        }
+        if (!lock.held() && !mutex.open() && !file.open()) return Result::Unsupported;
+        if (!mutex.open() && !file.open()) return Result::Locked;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            lock = FolderLock();
+            return Result::Busy;
+        }
         // The other copy holds it for one write of a small file.
         std::this_thread::sleep_for(pause);
         if (pause < std::chrono::milliseconds(2)) pause *= 2;
     }
 }
 
+namespace {
+
+// A name for the new version of `file` beside it that no one else uses now
+// and no earlier version used: the process, the moment and a count, mixed
+// into six letters and digits.
+std::filesystem::path temporaryName(const std::filesystem::path& file, unsigned attempt) {
+    static std::uint64_t count = 0;
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    std::uint64_t mix = (std::uint64_t(::GetCurrentProcessId()) << 32) ^ std::uint64_t(now.QuadPart) ^
+                        (++count * 0x9E3779B97F4A7C15ULL) ^ attempt;
+    mix ^= mix >> 33;
+    mix *= 0xFF51AFD7ED558CCDULL;
+    mix ^= mix >> 33;
+    static constexpr wchar_t kAlphabet[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::wstring name = L"." + file.filename().wstring() + L".";
+    for (std::size_t i = 0; i < kTempRandom; ++i, mix /= 62) name += kAlphabet[mix % 62];
+    return folderOf(file) / (name + L".new");
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const FolderLock& lock,
                  FileStamp& stamp, FileHandle& pin) {
-    std::filesystem::path folder = folderOf(file);
     WIN32_FILE_ATTRIBUTE_DATA old;
     const bool exists = ::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &old);
     // Whoever made the file read-only meant it.
     if (exists && (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return false;
     RemoveStaleTemporaries(file, lock);
-    // Under the lock one fixed name serves (a copy killed mid-write leaves at
-    // most that one file, which the next write reuses); without it each
-    // process needs its own.
-    std::wstring tempName = L"." + file.filename().wstring();
-    if (!lock.held()) tempName += L"." + std::to_wstring(::GetCurrentProcessId());
-    tempName += L".new";
-    std::filesystem::path temp = folder / tempName;
-
-    // CREATE_ALWAYS on a link would write through it: a link in the
-    // temporary file's place is removed first.
-    DWORD tempAttributes = ::GetFileAttributesW(temp.c_str());
-    if (tempAttributes != INVALID_FILE_ATTRIBUTES && (tempAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        ::DeleteFileW(temp.c_str());
-    HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A fresh name, created exclusively: it can neither follow a planted
+    // link nor reuse a file that is already there.
+    std::filesystem::path temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = temporaryName(file, attempt);
+        h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD e = h == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        if (h == INVALID_HANDLE_VALUE && e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS &&
+            e != ERROR_ACCESS_DENIED)
+            return false;
+    }
     if (h == INVALID_HANDLE_VALUE) return false;
     FileHandle handle(nativeOf(h));
     bool written = writeAll(h, bytes);

@@ -25,21 +25,25 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// The changes of a batch not yet on disk, in order. Each is a record of its
-// sizes followed by its names and value, and the records fill blocks that
-// never move: the 50,000 writes of a delete in a long playlist cost neither
-// an allocation each nor copying as the journal grows.
+// The changes not yet on disk, in order: writes and deletions of one key,
+// and changes carried out on the file as it is (SettingsFile::Change). A
+// write or deletion is a record of its sizes followed by its names and
+// value, and the records fill blocks that never move: the thousands of
+// writes of a long batch cost neither an allocation each nor copying as the
+// journal grows.
 class Journal {
 public:
+    enum class Kind : std::uint32_t { Write, Delete, Change };
     struct Op {
-        bool remove;
+        Kind kind;
         TextView section, key, value;
+        std::uint32_t change;  // Kind::Change: its number in changes()
     };
 
     bool empty() const { return blocks_.empty(); }
-    void add(bool remove, TextView section, TextView key, TextView value) {
-        const Sizes sizes{remove, std::uint32_t(section.size()), std::uint32_t(key.size()),
-                          std::uint32_t(value.size())};
+    void add(Kind kind, TextView section, TextView key, TextView value, std::uint32_t change = 0) {
+        const Sizes sizes{kind, std::uint32_t(section.size()), std::uint32_t(key.size()), std::uint32_t(value.size()),
+                          change};
         const std::size_t size = sizeof sizes + section.size() + key.size() + value.size();
         if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
             blocks_.emplace_back();
@@ -52,8 +56,17 @@ public:
         std::memcpy(record, &sizes, sizeof sizes);
         put(put(put(record + sizeof sizes, section), key), value);
     }
+    // Keeps a change; its number is what add() records for it.
+    std::uint32_t keep(SettingsFile::Edit change) {
+        changes_.push_back(std::move(change));
+        return std::uint32_t(changes_.size() - 1);
+    }
+    const SettingsFile::Edit& change(std::uint32_t number) const { return changes_[number]; }
     // Releases the memory too: a long batch leaves none behind.
-    void clear() { std::vector<std::string>().swap(blocks_); }
+    void clear() {
+        std::vector<std::string>().swap(blocks_);
+        std::vector<SettingsFile::Edit>().swap(changes_);
+    }
     template <class Visit>
     void forEach(Visit visit) const {
         for (const std::string& block : blocks_) {
@@ -61,8 +74,8 @@ public:
                 Sizes sizes;
                 std::memcpy(&sizes, rest.data(), sizeof sizes);
                 rest.remove_prefix(sizeof sizes);
-                visit(Op{sizes.remove != 0, rest.substr(0, sizes.section), rest.substr(sizes.section, sizes.key),
-                         rest.substr(sizes.section + sizes.key, sizes.value)});
+                visit(Op{sizes.kind, rest.substr(0, sizes.section), rest.substr(sizes.section, sizes.key),
+                         rest.substr(sizes.section + sizes.key, sizes.value), sizes.change});
                 rest.remove_prefix(std::size_t(sizes.section) + sizes.key + sizes.value);
             }
         }
@@ -75,21 +88,27 @@ private:
         return at + text.size();
     }
     struct Sizes {
-        std::uint32_t remove, section, key, value;
+        Kind kind;
+        std::uint32_t section, key, value, change;
     };
     std::vector<std::string> blocks_;
+    std::vector<SettingsFile::Edit> changes_;
 };
 
 }  // namespace
 
 struct SettingsFile::Impl {
     using Op = Journal::Op;
+    using Kind = Journal::Kind;
 
+    explicit Impl(SettingsFile& owner) : self(owner) {}
+
+    SettingsFile& self;  // what a change is carried out with
     std::filesystem::path file;
     std::chrono::milliseconds lockWait{2000};
 
-    // The file as last read or written, with this copy's pending operations
-    // applied on top while a batch is open.
+    // The file as last read or written, with this copy's pending changes
+    // carried out on top.
     IniDocument doc;
     durable::FileStamp stamp;
     durable::FileHandle pin;  // keeps the version `stamp` describes alive
@@ -100,7 +119,13 @@ struct SettingsFile::Impl {
     int batchDepth = 0;
     bool checkedInBatch = false;  // doc was checked against the file since the batch opened
     Journal journal;
-    durable::FolderLock heldLock;  // taken by HoldLock until the batch lands
+    // The journal holds changes that no landing has tried yet: the first
+    // try waits for the lock, later ones only take it when it is free.
+    bool untried = false;
+    // A change is being carried out on doc: the four operations work on doc
+    // alone, and `changedByEdit` says whether it changed anything.
+    bool carryingOut = false;
+    bool changedByEdit = false;
 
     // The version of the file this object last read or wrote, kept across
     // abandon(); a different one found later was written by someone else.
@@ -109,7 +134,20 @@ struct SettingsFile::Impl {
     std::uint64_t foreignVersions = 0;
 
     bool apply(const Op& op) {
-        return op.remove ? doc.remove(op.section, op.key) : doc.set(op.section, op.key, op.value);
+        switch (op.kind) {
+            case Kind::Write: return doc.set(op.section, op.key, op.value);
+            case Kind::Delete: return doc.remove(op.section, op.key);
+            case Kind::Change: return carryOut(journal.change(op.change));
+        }
+        return false;
+    }
+
+    bool carryOut(const Edit& change) {
+        carryingOut = true;
+        changedByEdit = false;
+        change(self);
+        carryingOut = false;
+        return changedByEdit;
     }
 
     void reload() {
@@ -128,8 +166,8 @@ struct SettingsFile::Impl {
         stamp = newStamp;
         pin = std::move(newPin);
         loaded = true;
-        // Another copy may have written since our batch began: our own
-        // operations go on top of what it left.
+        // Another copy may have written since our changes were made: they
+        // are carried out again, on top of what it left.
         dirty = false;
         if (readable) journal.forEach([this](const Op& op) { dirty |= apply(op); });
     }
@@ -153,9 +191,10 @@ struct SettingsFile::Impl {
     // looked at once, when the batch opens: one user action reads one
     // version of the file, and a 50,000-row load or rewrite makes one stat
     // call instead of 50,000. What another copy writes meanwhile is seen by
-    // the next batch, and the commit, under the lock, merges with it.
+    // the next batch, and the landing, under the lock, merges with it. A
+    // change being carried out works on doc as it stands.
     void refresh() {
-        if (batchDepth > 0 && checkedInBatch && loaded) return;
+        if (carryingOut || (batchDepth > 0 && checkedInBatch && loaded)) return;
         revalidate();
         checkedInBatch = batchDepth > 0;
     }
@@ -163,6 +202,7 @@ struct SettingsFile::Impl {
     // Forgets what did not land; the next operation reads the file again.
     void abandon() {
         journal.clear();
+        untried = false;
         dirty = false;
         loaded = false;
         doc.clear();
@@ -176,29 +216,52 @@ struct SettingsFile::Impl {
     // names are checked as it is made, so they need a look of their own
     // only when it changed nothing; a removal's are looked at first.
     void perform(const Op& op) {
-        if (op.remove && !storable(op)) return;
+        if (op.kind == Kind::Delete && !storable(op)) return;
+        if (carryingOut) {
+            changedByEdit |= readable && apply(op);
+            return;
+        }
         refresh();
         const bool changed = readable && apply(op);
         if (!changed && !storable(op)) return;
         dirty |= changed;
-        journal.add(op.remove, op.section, op.key, op.value);
-        if (batchDepth == 0) commit();
+        journal.add(op.kind, op.section, op.key, op.value);
+        untried = true;
+        if (batchDepth == 0) land();
     }
 
-    void commit() {
-        if (journal.empty()) {
-            heldLock = durable::FolderLock();
+    void change(Edit edit) {
+        if (carryingOut) {  // part of the change being carried out
+            edit(self);
             return;
         }
+        refresh();
+        const std::uint32_t number = journal.keep(std::move(edit));
+        journal.add(Kind::Change, TextView(), TextView(), TextView(), number);
+        if (readable) dirty |= carryOut(journal.change(number));
+        untried = true;
+        if (batchDepth == 0) land();
+    }
+
+    // Lands the journal: waits for the lock when it holds changes not tried
+    // yet, else only takes it when it is free (a retry costs no wait).
+    void land() { land(untried ? lockWait : std::chrono::milliseconds(0)); }
+
+    void land(std::chrono::milliseconds wait) {
+        if (journal.empty()) return;
+        untried = false;
         // A link stays a link: its target is replaced, in its own folder.
         const std::filesystem::path target = durable::ResolveLinks(file);
-        durable::FolderLock lock = std::move(heldLock);
-        if (!lock.held()) {
-            auto locked = durable::FolderLock::acquire(folderOf(target), lockWait, lock);
-            if (locked == durable::FolderLock::Result::NoFolder || locked == durable::FolderLock::Result::Busy) {
-                abandon();
-                return;
-            }
+        durable::FolderLock lock;
+        switch (durable::FolderLock::acquire(folderOf(target), wait, lock)) {
+            case durable::FolderLock::Result::Locked: break;
+            // Another running copy is writing: what we changed waits in
+            // memory, on top of the file as we last read it, and lands
+            // when the lock comes.
+            case durable::FolderLock::Result::Busy: return;
+            // Like any failed write: silent, and nothing of it is kept.
+            case durable::FolderLock::Result::NoFolder:
+            case durable::FolderLock::Result::Unsupported: abandon(); return;
         }
         revalidate();  // under the lock: whatever another copy wrote is in doc now
         if (!readable) {
@@ -228,11 +291,14 @@ struct SettingsFile::Impl {
     }
 };
 
-SettingsFile::SettingsFile(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
+SettingsFile::SettingsFile(std::filesystem::path file) : impl_(std::make_unique<Impl>(*this)) {
     impl_->file = std::move(file);
 }
 
-SettingsFile::~SettingsFile() = default;
+// Changes still waiting for the lock land first, waiting as a change does.
+SettingsFile::~SettingsFile() {
+    if (impl_->batchDepth == 0) impl_->land(impl_->lockWait);
+}
 
 const std::filesystem::path& SettingsFile::path() const { return impl_->file; }
 
@@ -250,7 +316,7 @@ std::int32_t SettingsFile::ReadSettingNumber(TextView section, TextView key) {
 }
 
 void SettingsFile::WriteSetting(TextView section, TextView key, TextView value) {
-    impl_->perform(Impl::Op{false, section, key, value});
+    impl_->perform(Impl::Op{Impl::Kind::Write, section, key, value, 0});
 }
 
 void SettingsFile::WriteSetting(TextView section, TextView key, long long value) {
@@ -258,28 +324,18 @@ void SettingsFile::WriteSetting(TextView section, TextView key, long long value)
 }
 
 void SettingsFile::DeleteSetting(TextView section, TextView key) {
-    impl_->perform(Impl::Op{true, section, key, TextView()});
+    impl_->perform(Impl::Op{Impl::Kind::Delete, section, key, TextView(), 0});
+}
+
+void SettingsFile::Change(Edit edit) { impl_->change(std::move(edit)); }
+
+void SettingsFile::LandPending(std::chrono::milliseconds wait) {
+    if (impl_->batchDepth == 0) impl_->land(wait);
 }
 
 std::int32_t SettingsFile::LastNumberedKey(TextView section) {
     impl_->refresh();
     return impl_->readable ? impl_->doc.lastNumberedKey(section) : 0;
-}
-
-bool SettingsFile::HoldLock() {
-    Impl& d = *impl_;
-    if (d.batchDepth == 0) return false;
-    if (!d.heldLock.held()) {
-        const std::filesystem::path target = durable::ResolveLinks(d.file);
-        if (durable::FolderLock::acquire(folderOf(target), d.lockWait, d.heldLock) !=
-            durable::FolderLock::Result::Locked)
-            return false;
-    }
-    // Whatever another copy wrote before we took the lock is read now, even
-    // when this batch has looked at the file already.
-    if (!d.loaded || durable::StampOf(d.file) != d.stamp) d.reload();
-    d.checkedInBatch = true;
-    return true;
 }
 
 std::uint64_t SettingsFile::ForeignVersions() {
@@ -292,7 +348,7 @@ SettingsFile::Batch::Batch(SettingsFile& file) : file_(file) { ++file_.impl_->ba
 SettingsFile::Batch::~Batch() {
     Impl& impl = *file_.impl_;
     if (--impl.batchDepth == 0) {
-        impl.commit();
+        impl.land();
         impl.checkedInBatch = false;
     }
 }

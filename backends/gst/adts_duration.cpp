@@ -1,7 +1,8 @@
 #include "backends/gst/adts_duration.h"
 
-#include <cstdio>
 #include <vector>
+
+#include "backends/posix/regular_file.h"
 
 namespace yy::gst {
 namespace {
@@ -74,41 +75,29 @@ std::optional<AdtsLength> scanAdts(const unsigned char* data, std::size_t size) 
 }
 
 std::optional<AdtsLength> scanAdtsFile(const std::string& utf8Path) {
-    std::FILE* file = std::fopen(utf8Path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::optional<AdtsLength> result;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
-        if (end > 0) {
-            const std::uint64_t total = std::uint64_t(end);
-            // Frames are a few hundred bytes long and read in order, so a
-            // window that slides forward serves every header from memory.
-            constexpr std::size_t kChunk = 256 * 1024;
-            std::vector<unsigned char> chunk(kChunk);
-            std::uint64_t chunkStart = 0;
-            std::size_t chunkSize = 0;
-            bool failed = false;
-            auto read = [&](std::uint64_t offset, unsigned char* out) {
-                if (offset < chunkStart || offset + kHeaderBytes > chunkStart + chunkSize) {
-                    if (std::fseek(file, long(offset), SEEK_SET) != 0) return !(failed = true);
-                    chunkStart = offset;
-                    chunkSize = std::fread(chunk.data(), 1, kChunk, file);
-                    if (chunkSize < kHeaderBytes) return !(failed = true);
-                }
-                for (std::size_t i = 0; i < kHeaderBytes; ++i) out[i] = chunk[offset - chunkStart + i];
-                return true;
-            };
-            unsigned char head[10] = {};
-            std::size_t start = 0;
-            if (std::fseek(file, 0, SEEK_SET) == 0) {
-                const std::size_t got = std::fread(head, 1, sizeof head, file);
-                start = id3v2Size(head, got);
-                result = walk(start, total, read);
-                if (failed) result.reset();
-            }
+    const posix::RegularFile file(utf8Path);
+    const std::uint64_t total = file.size();
+    if (!file.isOpen() || total == 0) return std::nullopt;
+    // Frames are a few hundred bytes long and read in order, so a window
+    // that slides forward serves every header from memory.
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::vector<unsigned char> chunk(kChunk);
+    std::uint64_t chunkStart = 0;
+    std::size_t chunkSize = 0;
+    bool failed = false;
+    auto read = [&](std::uint64_t offset, unsigned char* out) {
+        if (offset < chunkStart || offset + kHeaderBytes > chunkStart + chunkSize) {
+            chunkStart = offset;
+            chunkSize = file.read(offset, chunk.data(), kChunk);
+            if (chunkSize < kHeaderBytes) return !(failed = true);
         }
-    }
-    std::fclose(file);
+        for (std::size_t i = 0; i < kHeaderBytes; ++i) out[i] = chunk[offset - chunkStart + i];
+        return true;
+    };
+    unsigned char head[10] = {};
+    const std::size_t start = id3v2Size(head, file.read(0, head, sizeof head));
+    std::optional<AdtsLength> result = walk(start, total, read);
+    if (failed) result.reset();
     return result;
 }
 

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/gst/adts_duration.h"
+#include "backends/posix/regular_file.h"
 
 namespace yy::gst {
 namespace {
@@ -57,18 +57,14 @@ bool mpegFramesFrom(const unsigned char* data, std::size_t size, std::size_t at)
 }  // namespace
 
 std::vector<const char*> directChainFor(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    const posix::RegularFile in(file);
     unsigned char tagHeader[10] = {};
-    in.read(reinterpret_cast<char*>(tagHeader), sizeof tagHeader);
-    if (in.gcount() != sizeof tagHeader) return {};
+    if (in.read(0, tagHeader, sizeof tagHeader) != sizeof tagHeader) return {};
     // Behind an ID3v2 tag, what follows it decides, and id3demux takes the
     // tag off.
-    const auto tag = std::streamoff(id3v2Size(tagHeader, sizeof tagHeader));
+    const std::size_t tag = id3v2Size(tagHeader, sizeof tagHeader);
     std::vector<unsigned char> head(16 * 1024);
-    in.clear();
-    in.seekg(tag);
-    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-    const auto size = std::size_t(in.gcount());
+    const std::size_t size = in.read(tag, head.data(), head.size());
     const unsigned char* data = head.data();
 
     std::vector<const char*> chain;
@@ -95,10 +91,9 @@ std::vector<const char*> playbinPluginsFor(const std::string& file) {
     // Every ASF file starts with its header object's GUID.
     static constexpr unsigned char kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-    std::ifstream in(file, std::ios::binary);
+    const posix::RegularFile in(file);
     unsigned char start[sizeof kAsfHeader] = {};
-    in.read(reinterpret_cast<char*>(start), sizeof start);
-    if (in.gcount() == sizeof start && std::memcmp(start, kAsfHeader, sizeof start) == 0)
+    if (in.read(0, start, sizeof start) == sizeof start && std::memcmp(start, kAsfHeader, sizeof start) == 0)
         return {"playback", "typefindfunctions", "asf", "libav"};
     return {};
 }

@@ -1,6 +1,7 @@
 #include "backends/qt/ico_file.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace yy::qt {
@@ -20,6 +21,31 @@ QRgb premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
     return qRgba(mul(r), mul(g), mul(b), a);
 }
 
+std::uint32_t u32be(std::string_view b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+constexpr std::int64_t kMaxSide = 1024;
+const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The pixels an entry's image would take once decoded, as its header states
+// them; 0 when the header is no image's we read (or larger than kMaxSide).
+std::int64_t statedPixels(std::string_view payload) {
+    std::int64_t width = 0, height = 0;
+    if (payload.substr(0, 8) == kPngSignature) {
+        if (payload.size() < 24 || payload.substr(12, 4) != "IHDR") return 0;
+        width = u32be(payload, 16);
+        height = u32be(payload, 20);
+    } else {
+        if (payload.size() < 40) return 0;
+        width = i32(payload, 4);
+        height = i32(payload, 8) / 2;  // colour rows and mask rows
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
+    return width * height;
+}
+
 // A BITMAPINFOHEADER image: the colour rows, then the 1-bit AND mask, both
 // bottom-up with rows padded to 4 bytes.
 std::optional<QImage> readBitmap(std::string_view dib) {
@@ -30,7 +56,7 @@ std::optional<QImage> readBitmap(std::string_view dib) {
     const std::uint32_t bits = u16(dib, 14);
     const std::uint32_t compression = u32(dib, 16);
     std::uint32_t colours = u32(dib, 32);
-    if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || compression != 0) return std::nullopt;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || compression != 0) return std::nullopt;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return std::nullopt;
     if (bits <= 8 && (colours == 0 || colours > (1u << bits))) colours = 1u << bits;
     if (bits > 8) colours = 0;
@@ -84,13 +110,17 @@ std::optional<std::vector<QImage>> readIcoFile(std::string_view bytes) {
     const std::uint32_t count = u16(bytes, 4);
     if (count == 0 || 6 + std::size_t(count) * 16 > bytes.size()) return std::nullopt;
     std::vector<QImage> images;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    std::int64_t pixelsLeft = std::int64_t(kIcoMaxPixels);
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(count, kIcoMaxEntries); ++i) {
         const std::size_t entry = 6 + std::size_t(i) * 16;
         const std::size_t size = u32(bytes, entry + 8);
         const std::size_t offset = u32(bytes, entry + 12);
         if (offset >= bytes.size() || size > bytes.size() - offset) continue;
         const std::string_view payload = bytes.substr(offset, size);
-        if (payload.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        const std::int64_t pixels = statedPixels(payload);
+        if (pixels == 0 || pixels > pixelsLeft) continue;
+        pixelsLeft -= pixels;
+        if (payload.substr(0, 8) == kPngSignature) {
             QImage png = QImage::fromData(reinterpret_cast<const uchar*>(payload.data()), int(payload.size()), "PNG");
             if (!png.isNull()) images.push_back(std::move(png));
         } else if (auto image = readBitmap(payload)) {

@@ -1,15 +1,18 @@
 #include "backends/qt/qt_assets.h"
 
 #include "backends/qt/jpeg_file.h"
+#include "backends/posix/regular_file.h"
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace yy::qt {
 
 namespace {
+// The largest picture read; anything larger is no picture of ours.
+constexpr std::uint64_t kMaxAssetBytes = 64u << 20;
+
 std::vector<std::filesystem::path> defaultFolders() {
     std::vector<std::filesystem::path> folders;
     if (QCoreApplication::instance()) {
@@ -44,12 +47,11 @@ std::filesystem::path QtAssets::locate(const std::string& name) const {
 std::string QtAssets::bytes(const std::string& name) const {
     auto path = locate(name);
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    // In pieces, not byte by byte: the skins are read while the window
-    // first paints.
-    std::string data;
-    char piece[16384];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) data.append(piece, std::size_t(in.gcount()));
+    // In one piece: the skins are read while the window first paints.
+    const posix::RegularFile in(path.string());
+    if (in.size() > kMaxAssetBytes) return {};
+    std::string data(std::size_t(in.size()), '\0');
+    data.resize(in.read(0, data.data(), data.size()));
     return data;
 }
 

@@ -36,9 +36,9 @@ LocalTime QtClock::now() const {
     return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
 }
 
-void QtClock::wait(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void QtClock::showPainted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+void QtClock::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 QtRandom::QtRandom() : engine_(std::random_device{}()) {}
 

@@ -26,9 +26,13 @@ public:
 class QtClock final : public Clock {
 public:
     LocalTime now() const override;
-    // A plain sleep: nothing else runs meanwhile; what was painted before
-    // stays on the screen.
-    void wait(int ms) override;
+
+protected:
+    // Repaints the widgets waiting for it (a label repaints at once when
+    // written, and each paint reaches the display at once); runs nothing
+    // else, so input, timers and D-Bus calls wait.
+    void showPainted() override;
+    void sleep(int ms) override;
 };
 
 class QtRandom final : public Random {

@@ -4,9 +4,11 @@
 #include <mmsystem.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_text.h"
 
 namespace yy::win32 {
 
@@ -122,11 +124,13 @@ public:
     }
 
 private:
-    bool send(const std::string& command, std::string* answer = nullptr) {
-        char buffer[128] = {};
-        static auto* const sendString = systemFunction<decltype(::mciSendStringA)>("winmm.dll", "mciSendStringA");
-        MCIERROR error = sendString ? sendString(command.c_str(), buffer, sizeof buffer, nullptr) : MCIERR_INTERNAL;
-        if (answer) *answer = buffer;
+    // Wide, so that a file's name reaches the device whole whatever it holds.
+    bool send(const Text& command, std::string* answer = nullptr) {
+        wchar_t buffer[128] = {};
+        static auto* const sendString = systemFunction<decltype(::mciSendStringW)>("winmm.dll", "mciSendStringW");
+        const std::wstring wide = wideFromText(command);
+        MCIERROR error = sendString ? sendString(wide.c_str(), buffer, UINT(std::size(buffer)), nullptr) : MCIERR_INTERNAL;
+        if (answer) *answer = textFromWide(buffer);
         return error == 0;
     }
 

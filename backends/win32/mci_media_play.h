@@ -1,6 +1,7 @@
 #pragma once
 // The MediaPlay component over the media control interface: one MCI device
-// per open file, driven by command strings (mciSendStringA), time format
+// per open file, driven by command strings (mciSendStringW, so a file's
+// name is never cut down to the ANSI code page), time format
 // milliseconds. All four types open on the "mpegvideo" device, which plays
 // through the system's media framework (it decodes mp3, wma and aac, and
 // paces wave files by the sound device's clock, where "waveaudio" on a

@@ -11,19 +11,21 @@ namespace yy::win32 {
 namespace {
 
 bool isFolder(const Text& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(pathFromText(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Exists as a folder, or was made just now (one level).
-bool folderReady(const Text& path) { return isFolder(path) || ::CreateDirectoryA(path.c_str(), nullptr); }
+bool folderReady(const Text& path) {
+    return isFolder(path) || ::CreateDirectoryW(pathFromText(path).c_str(), nullptr);
+}
 
 Text lastComponent(TextView path) {
     // A trailing part after the last '\\'. GBK's second bytes can be 0x5C,
     // so the path is walked character by character.
     std::size_t start = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+        if (isLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
             ++i;
             continue;
         }
@@ -45,10 +47,10 @@ Text defaultSettingsFolder() { return "D:\\Program Files\\柚柚音乐"; }
 Text settingsFileName() { return "播放列表.ylz"; }
 
 Text shellFolder(int csidl) {
-    static auto* const folderPath = systemFunction<decltype(::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
-    char buffer[MAX_PATH] = {};
+    static auto* const folderPath = systemFunction<decltype(::SHGetFolderPathW)>("shell32.dll", "SHGetFolderPathW");
+    wchar_t buffer[MAX_PATH] = {};
     if (!folderPath || FAILED(folderPath(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
-    return buffer;
+    return textFromWide(buffer);
 }
 
 Text applicationDataFolder() { return shellFolder(CSIDL_APPDATA); }

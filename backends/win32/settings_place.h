@@ -15,7 +15,7 @@ namespace yy::win32 {
 Text defaultSettingsFolder();
 Text settingsFileName();
 
-// The user's application-data folder (SHGetFolderPathA, CSIDL_APPDATA);
+// The user's application-data folder (SHGetFolderPathW, CSIDL_APPDATA);
 // empty when the system cannot tell.
 Text applicationDataFolder();
 // A shell folder by its CSIDL number (the desktop, the application data);

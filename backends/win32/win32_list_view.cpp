@@ -4,6 +4,7 @@
 
 #include "backends/win32/system_function.h"
 #include "backends/win32/win32_accessible.h"
+#include "backends/win32/win32_text.h"
 #include "platform/accessibility.h"
 
 namespace yy::win32 {
@@ -75,12 +76,13 @@ bool Win32ListView::make() {
 void Win32ListView::rowsInserted(int first, int count) {
     if (!hwnd_) return;
     for (int i = first; i < first + count; ++i) {
-        Text title = rowTitle(i);
-        LVITEMA item{};
+        // Wide: a title outside GBK shows as itself.
+        std::wstring title = wideFromText(rowTitle(i));
+        LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = i;
         item.pszText = title.data();
-        ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, LPARAM(&item));
+        ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, LPARAM(&item));
     }
     rowsChanged(window_, *this);
 }

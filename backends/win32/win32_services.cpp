@@ -19,9 +19,12 @@ LocalTime Win32Clock::now() const {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-void Win32Clock::wait(int ms) {
-    if (ms > 0) ::Sleep(DWORD(ms));
+void Win32Clock::showPainted() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageA(&msg);
 }
+
+void Win32Clock::sleep(int ms) { ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(ms), QS_PAINT, 0); }
 
 std::int32_t Win32Random::draw(std::int32_t maxInclusive) {
     if (maxInclusive <= 0) return 0;

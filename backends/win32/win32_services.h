@@ -24,7 +24,15 @@ public:
 class Win32Clock final : public Clock {
 public:
     LocalTime now() const override;
-    void wait(int ms) override;
+
+protected:
+    // Handles the thread's paint messages, and nothing else: input and
+    // timer messages stay queued for the message loop. Finding the queue
+    // without one also hands what was painted to the display (Wine shows a
+    // window's drawing only then).
+    void showPainted() override;
+    // Ends early when a window is to be painted.
+    void sleep(int ms) override;
 };
 
 class Win32Random final : public Random {

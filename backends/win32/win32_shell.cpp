@@ -23,10 +23,10 @@ bool createShellLink(const Text& link, const Text& target) {
     if (!initialize || !create || !uninitialize) return false;
     bool comReady = SUCCEEDED(initialize(nullptr));
     bool saved = false;
-    IShellLinkA* shellLink = nullptr;
-    if (SUCCEEDED(create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                          reinterpret_cast<void**>(&shellLink)))) {
-        shellLink->SetPath(target.c_str());
+        shellLink->SetPath(wideFromText(target).c_str());
         IPersistFile* file = nullptr;
         if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             saved = SUCCEEDED(file->Save(pathFromText(link).c_str(), TRUE));
@@ -45,9 +45,13 @@ bool Win32Shell::createDesktopShortcut(const Text& name) {
 }
 
 Text Win32Shell::programPath() const {
-    char path[MAX_PATH] = {};
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return Text(path, n);
+    // Wide, and as long as the system makes it: a folder of any name.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n < path.size()) return textFromWide(std::wstring_view(path).substr(0, n));
+        path.resize(path.size() * 2);
+    }
 }
 
 }  // namespace yy::win32

@@ -4,6 +4,8 @@
 // way down) and pointer moves.
 #include <windows.h>
 
+#include <string>
+
 #include "platform/components.h"
 
 namespace yy::win32 {
@@ -25,7 +27,7 @@ protected:
 private:
     Win32Window& window_;
     RECT shown_;
-    Text shownText_;
+    std::wstring wide_;  // the text as drawn (wide: any character shows)
 };
 
 }  // namespace yy::win32

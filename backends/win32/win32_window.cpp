@@ -407,6 +407,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kAccessibleActionMessage:
         runAction(*this, wParam, lParam);
         return 0;
+    case WM_APPCOMMAND:
+        // A media key as the command the system made of it.
+        if (system_.mediaKey(message, wParam, lParam)) return TRUE;
+        break;
     case kTrayMessage:
         switch (LOWORD(lParam)) {
         case WM_LBUTTONUP: fireTray(TrayLeftClick); break;

@@ -1,8 +1,8 @@
 #include "backends/win32/win32_window_system.h"
 
-
 #include <algorithm>
 
+#include "backends/win32/win32_media_keys.h"
 #include "backends/win32/win32_window.h"
 
 namespace yy::win32 {
@@ -29,6 +29,10 @@ void Win32WindowSystem::windowDestroyed(Win32Window* window) {
     if (windows_.empty()) ::PostQuitMessage(0);
 }
 
+bool Win32WindowSystem::mediaKey(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return mediaKeys_ && mediaKeys_->handle(message, wParam, lParam);
+}
+
 // Tab and Shift+Tab move the keyboard focus through the controls of the
 // window's table that are in view, in the table's order (the window says).
 bool Win32WindowSystem::tabbed(HWND from) const {
@@ -42,6 +46,11 @@ int Win32WindowSystem::run() {
     if (windows_.empty()) return 0;
     MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // A media key pressed in any of our windows, or one of our hot keys.
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_HOTKEY) && mediaKey(msg.message, msg.wParam, msg.lParam)) {
+            gone_.clear();
+            continue;
+        }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
             HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
             for (const auto& w : windows_)

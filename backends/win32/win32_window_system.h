@@ -1,7 +1,7 @@
 #pragma once
 // Builds windows from forms, owns them, frees each once its messages are
-// done, and runs the message loop (Esc and Tab included) until no window
-// is left.
+// done, and runs the message loop (Esc, Tab and the media keys included)
+// until no window is left.
 #include <windows.h>
 
 #include <functional>
@@ -13,6 +13,7 @@
 namespace yy::win32 {
 
 class Win32Window;
+class Win32MediaKeys;
 
 class Win32WindowSystem final : public WindowSystem {
 public:
@@ -24,6 +25,12 @@ public:
     Window* createWindow(const WindowSpec& spec, Window* owner) override;
     int run() override;
 
+    // The keyboard's media keys, where the program offers them: the loop
+    // and the windows hand them each message that may carry one.
+    void setMediaKeys(Win32MediaKeys* keys) { mediaKeys_ = keys; }
+    // Whether the message was a media key, now handled.
+    bool mediaKey(UINT message, WPARAM wParam, LPARAM lParam) const;
+
     const Assets& assets() const { return assets_; }
     std::unique_ptr<MediaPlay> makeMediaPlay(const ControlSpec& spec) const;
     void windowDestroyed(Win32Window* window);
@@ -34,6 +41,7 @@ private:
 
     const Assets& assets_;
     MediaFactory media_;
+    Win32MediaKeys* mediaKeys_ = nullptr;
     std::vector<std::unique_ptr<Win32Window>> windows_;
     std::vector<std::unique_ptr<Win32Window>> gone_;  // freed once their messages are done
 };

@@ -38,7 +38,6 @@ TEST_P(FirstRun, AsksAboutTheShortcutAndStoresTheBuiltInLook) {
     EXPECT_EQ(h.ui().超级列表框1.rowCount(), 0);
     EXPECT_EQ(h.ui().透明标签15.text(), "循环一次");
     EXPECT_EQ(h.app().PlayMode, 4);
-    EXPECT_EQ(h.app().NextListKey, 1);
     // The position-changed event after creation starts the tick.
     EXPECT_EQ(h.ui().时钟2.period(), 1000);
     EXPECT_EQ(h.ui().时钟3.period(), 0);
@@ -75,7 +74,6 @@ TEST(Restore, AppliesEveryStoredValue) {
     EXPECT_EQ(list.rowTitle(1), "二.wma");
     EXPECT_EQ(list.selection(), -1);
     EXPECT_EQ(h.app().PlaylistPaths, (std::vector<Text>{"E:\\音乐\\一.mp3", "E:\\音乐\\二.wma"}));
-    EXPECT_EQ(h.app().NextListKey, 3);
     EXPECT_EQ(h.app().PlayMode, 2);
     EXPECT_EQ(h.ui().透明标签15.text(), "列表循环");
     EXPECT_EQ(h.window().opacity(), 200);

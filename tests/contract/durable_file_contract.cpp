@@ -195,4 +195,35 @@ TEST_P(DurableFileContract, TheFolderLockIsHeldByOneAtATime) {
     EXPECT_FALSE(none.held());
 }
 
+// Whatever stands at the lock file's name (here a folder, as anyone who can
+// write into the folder may put there), two copies still exclude each
+// other, and a copy that took the lock keeps it when the name is taken from
+// under it.
+TEST_P(DurableFileContract, TheLockExcludesWhateverStandsAtTheLockFilesName) {
+    test::TempFolder folder("yy-durable");
+    const fs::path lockName = folder.path() / kFolderLockName;
+    for (const bool swappedWhileHeld : {false, true}) {
+        SCOPED_TRACE(swappedWhileHeld ? "taken from under a held lock" : "there before");
+        fs::remove_all(lockName);
+        FolderLock first, second;
+        if (!swappedWhileHeld) fs::create_directory(lockName);
+        ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), first), FolderLock::Result::Locked);
+        if (swappedWhileHeld) {
+            fs::rename(lockName, folder.path() / "moved away");
+            fs::create_directory(lockName);
+        }
+        EXPECT_EQ(FolderLock::acquire(folder.path(), milliseconds(20), second), FolderLock::Result::Busy);
+        first = FolderLock();
+        ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), second), FolderLock::Result::Locked);
+
+        FileStamp stamp;
+        FileHandle pin;
+        EXPECT_TRUE(ReplaceFile(folder.path() / "a.ylz", "x", second, stamp, pin));
+        EXPECT_EQ(read(folder.path() / "a.ylz"), "x");
+        EXPECT_TRUE(fs::is_directory(lockName));
+        EXPECT_TRUE(fs::is_empty(lockName)) << "nothing is written into it";
+        fs::remove_all(folder.path() / "moved away");
+    }
+}
+
 }  // namespace yy::contract

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "playlist/playlist.h"
+#include "store/durable_file.h"
 #include "tests/sim/sim_harness.h"
 
 namespace yy::sim {
 namespace {
 
 // The invariant: N rows, N paths, keys "1".."N" with the same paths, no
-// higher key, and NextListKey = "cici" = N + 1.
+// higher key, and "cici" = N + 1.
 void ExpectInStep(Harness& h, const std::vector<Text>& paths, char separator = '\\') {
     ListView& list = h.ui().超级列表框1;
     ASSERT_EQ(list.rowCount(), int(paths.size()));
     EXPECT_EQ(h.app().PlaylistPaths, paths);
-    EXPECT_EQ(h.app().NextListKey, int(paths.size()) + 1);
     EXPECT_EQ(h.stored("配置", "cici"), std::to_string(paths.size() + 1));
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(list.rowTitle(int(i)), DisplayName(paths[i], separator));
@@ -26,7 +26,7 @@ void ExpectInStep(Harness& h, const std::vector<Text>& paths, char separator = '
 class Playlist : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.start();  // a first run: empty list, NextListKey 1
+        h.start();  // a first run: empty list
     }
     void add(std::vector<Text> files) {
         h.dialogs.picks.push_back(std::move(files));
@@ -160,6 +160,22 @@ TEST_F(TwoCopies, EachShowsTheOthersChangesByItsNextTickKeepingItsSelection) {
     EXPECT_EQ(b.ui().超级列表框1.selection(), 1);
 }
 
+TEST_F(TwoCopies, AChangeWaitingForTheLockLandsWhenTheProgramCloses) {
+    a.app().settings.setLockWait(std::chrono::milliseconds(0));
+    a.ui().时钟2.setPeriod(0);  // no tick to land it
+    {
+        durable::FolderLock slowWriter;
+        ASSERT_EQ(durable::FolderLock::acquire(a.platform->settings.folder, std::chrono::milliseconds(0), slowWriter),
+                  durable::FolderLock::Result::Locked);
+        add(a, {"x\\X.mp3"});
+        a.rightClickRow(0);
+    }
+    add(b, {"y\\Y.mp3"});
+    a.finish();
+    b.seconds(1);
+    ExpectInStep(b, {"p\\2.mp3", "p\\3.mp3", "y\\Y.mp3", "x\\X.mp3"});
+}
+
 TEST_F(TwoCopies, AFileThatCannotBeReadLeavesTheListAsItIs) {
     std::filesystem::path file = a.platform->settings.file;
     std::filesystem::remove(file);
@@ -168,6 +184,119 @@ TEST_F(TwoCopies, AFileThatCannotBeReadLeavesTheListAsItIs) {
     EXPECT_EQ(b.app().PlaylistPaths, (std::vector<Text>{"p\\1.mp3", "p\\2.mp3", "p\\3.mp3"}));
     EXPECT_EQ(b.ui().超级列表框1.rowCount(), 3);
 }
+
+// The file's section "列表" line by line: exactly "k=path" for k = 1..N, in
+// order, and nothing else (no gap, no key twice, nothing past N).
+void ExpectStoredExactly(Harness& h, const std::vector<Text>& paths) {
+    const std::string bytes = h.fileBytes();
+    const std::size_t at = bytes.find("[列表]\r\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string expected;
+    for (std::size_t i = 0; i < paths.size(); ++i) expected += std::to_string(i + 1) + "=" + paths[i] + "\r\n";
+    EXPECT_EQ(bytes.substr(at + std::string("[列表]\r\n").size()), expected);
+}
+
+// Two copies change the list while a slow writer holds the settings file's
+// lock longer than they wait: nothing they work out from what they read
+// without the lock is written. Their changes wait in memory, land when the
+// lock comes (at their next tick, in the order given), each on the file as
+// it is then, and both windows then show the file.
+struct Interleaving {
+    struct Step {
+        char copy;
+        enum { Add, Delete, Play } action;
+        std::vector<Text> paths;  // Add
+        int row = -1;             // Delete, Play: a row as that copy shows it
+    };
+    std::string name;
+    std::vector<Step> whileLocked;
+    std::string landingOrder;
+    std::vector<Text> rows;  // the file, and both lists, afterwards
+    friend void PrintTo(const Interleaving& c, std::ostream* os) { *os << c.name; }
+};
+
+class SlowWriter : public ::testing::TestWithParam<Interleaving> {};
+
+TEST_P(SlowWriter, EveryRowEitherCopyKeptIsStoredOnceAndBothListsShowTheFile) {
+    const Interleaving& c = GetParam();
+    Harness a;
+    a.storeSettings({"[配置]", "透明度=240", "cici=5", "[列表]", "1=p\\1.mp3", "2=p\\2.mp3", "3=p\\3.mp3",
+                     "4=p\\4.mp3"});
+    a.media.add("p\\2.mp3", 60000);
+    a.start();
+    Harness b{a};
+    b.start();
+    auto copy = [&](char which) -> Harness& { return which == 'a' ? a : b; };
+    for (Harness* h : {&a, &b}) h->app().settings.setLockWait(std::chrono::milliseconds(0));
+    {
+        durable::FolderLock slowWriter;
+        ASSERT_EQ(durable::FolderLock::acquire(a.platform->settings.folder, std::chrono::milliseconds(0), slowWriter),
+                  durable::FolderLock::Result::Locked);
+        const std::string before = a.fileBytes();
+        for (const Interleaving::Step& step : c.whileLocked) {
+            Harness& h = copy(step.copy);
+            switch (step.action) {
+                case Interleaving::Step::Add:
+                    h.dialogs.picks.push_back(step.paths);
+                    h.press(h.ui().透明标签7);
+                    break;
+                case Interleaving::Step::Delete: h.rightClickRow(step.row); break;
+                case Interleaving::Step::Play: h.clickRow(step.row); break;
+            }
+            h.seconds(1);  // a tick while the lock is still held
+        }
+        EXPECT_EQ(a.fileBytes(), before) << "written without the lock";
+    }
+    for (char which : c.landingOrder) copy(which).seconds(1);
+    for (char which : c.landingOrder) copy(which).seconds(1);  // the first to land sees the others
+
+    ExpectStoredExactly(a, c.rows);
+    ExpectInStep(a, c.rows);
+    ExpectInStep(b, c.rows);
+    for (const Interleaving::Step& step : c.whileLocked) {
+        if (step.action != Interleaving::Step::Play) continue;
+        // The row it plays went from the list; playing goes on.
+        EXPECT_EQ(copy(step.copy).app().CurrentFile, "p\\2.mp3");
+        EXPECT_EQ(copy(step.copy).player().playState(), PlayState::Playing);
+    }
+}
+
+using Step = Interleaving::Step;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowWriter,
+    ::testing::Values(
+        Interleaving{"AddAdd",
+                     {{'a', Step::Add, {"x\\X.mp3"}}, {'b', Step::Add, {"y\\Y.mp3", "y\\Z.mp3"}}},
+                     "ba",
+                     {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "p\\4.mp3", "y\\Y.mp3", "y\\Z.mp3", "x\\X.mp3"}},
+        Interleaving{"AddDelete",
+                     {{'a', Step::Add, {"x\\X.mp3"}}, {'b', Step::Delete, {}, 0}},
+                     "ab",
+                     {"p\\2.mp3", "p\\3.mp3", "p\\4.mp3", "x\\X.mp3"}},
+        Interleaving{"DeleteAdd",
+                     {{'a', Step::Delete, {}, 3}, {'b', Step::Add, {"y\\Y.mp3"}}},
+                     "ba",
+                     {"p\\1.mp3", "p\\2.mp3", "p\\3.mp3", "y\\Y.mp3"}},
+        Interleaving{"DeleteDeleteTheSameRow",
+                     {{'a', Step::Delete, {}, 1}, {'b', Step::Delete, {}, 1}},
+                     "ab",
+                     {"p\\1.mp3", "p\\3.mp3", "p\\4.mp3"}},
+        Interleaving{"DeleteDeleteOtherRows",
+                     {{'a', Step::Delete, {}, 0}, {'b', Step::Delete, {}, 3}, {'a', Step::Delete, {}, 0}},
+                     "ba",
+                     {"p\\3.mp3"}},
+        Interleaving{"TheOtherCopyDeletesThePlayingRow",
+                     {{'a', Step::Play, {}, 1}, {'b', Step::Delete, {}, 1}},
+                     "ba",
+                     {"p\\1.mp3", "p\\3.mp3", "p\\4.mp3"}},
+        Interleaving{"SeveralChangesOfEach",
+                     {{'a', Step::Add, {"x\\X.mp3", "x\\Y.mp3"}},
+                      {'b', Step::Delete, {}, 2},
+                      {'a', Step::Delete, {}, 0},
+                      {'b', Step::Add, {"z\\Z.mp3"}}},
+                     "ab",
+                     {"p\\2.mp3", "p\\4.mp3", "x\\X.mp3", "x\\Y.mp3", "z\\Z.mp3"}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(PlaylistRestart, RestoresTheRowsInOrder) {
     Harness h;
@@ -202,7 +331,6 @@ TEST_P(DamagedList, LoadsWithRowsAndKeysInStep) {
     h.start();
     EXPECT_EQ(h.app().PlaylistPaths, c.rows);
     EXPECT_EQ(h.ui().超级列表框1.rowCount(), int(c.rows.size()));
-    EXPECT_EQ(h.app().NextListKey, int(c.rows.size()) + 1);
     EXPECT_EQ(h.stored("配置", "cici"), c.cici);
 
     // The next add lands right after the rows and is read back at a restart.
@@ -285,7 +413,6 @@ TEST(Drops, AppendExactlyAsTheAddDialogDoes) {
 
     ExpectInStep(byDrop, {"E:\\old.wma", "E:\\音乐\\一.mp3", "E:\\音乐\\B.WAV", "E:\\音乐\\子\\三.Aac"});
     EXPECT_EQ(byDrop.fileBytes(), byDialog.fileBytes());
-    EXPECT_EQ(byDrop.app().PickedFiles, picked);
     EXPECT_TRUE(byDrop.dialogs.fileDialogs.empty()) << "a drop opens no dialog";
 
     // Nothing usable: nothing changes, quietly.

@@ -16,7 +16,7 @@
 #include "backends/qt/qt_trans_label.h"
 #include "platform/encoding.h"
 #include "tests/media/sample_files.h"
-#include "tests/qt/desktop_fixture.h"
+#include "tests/qt/desktop_program.h"
 #include "tests/qt/qt_test_support.h"
 
 namespace yy::qt {

@@ -6,18 +6,22 @@
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "app/program_run.h"
+#include "backends/gst/gst_media_play.h"
 #include "backends/qt/qt_list_view.h"
+#include "backends/qt/qt_services.h"
 #include "backends/qt/qt_trans_label.h"
+#include "mixer/alsa_mixer_api.h"
 #include "mixer/mixer_volume.h"
 #include "platform/encoding.h"
 #include "tests/media/sample_files.h"
-#include "tests/qt/desktop_fixture.h"
+#include "tests/qt/desktop_program.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/sim/sim_mixer.h"
 
@@ -73,7 +77,6 @@ TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
         auto& list = static_cast<QtListView&>(program.app().ui().超级列表框1);
         ASSERT_EQ(list.rowCount(), 3);
         EXPECT_EQ(list.shownTitle(2), QStringLiteral("测试 歌曲.mp3"));
-        EXPECT_EQ(program.app().NextListKey, 4);
         program.app().ui().window.destroyLater();
         EXPECT_EQ(desktop.platform->windows.run(), 0);
     }
@@ -87,7 +90,7 @@ TEST(Program, OpensTheMixerOnceTheWindowHasShownAndGivesItTheRestoredVolume) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     SimMixer mixer;
-    Desktop desktop(std::filesystem::path(home.path().toStdString()), &mixer);
+    Desktop desktop(std::filesystem::path(home.path().toStdString()), {.mixer = &mixer});
     std::filesystem::create_directories(desktop.platform->settings.folder);
     std::ofstream(desktop.platform->settings.file, std::ios::binary) << textFromUtf8("[配置]\r\n音量=350\r\n");
 
@@ -149,7 +152,6 @@ TEST(Program, FilesAndFoldersDroppedOnTheListJoinItAsTheAddButtonsDo) {
                                             (music / "z.mp3").string(),
                                             (root / "x.Wma").string()};
     ASSERT_EQ(list.rowCount(), int(expected.size()));
-    EXPECT_EQ(program.app().NextListKey, int(expected.size()) + 1);
     SettingsFile& settings = program.app().settings;
     EXPECT_EQ(settings.ReadSetting(textFromUtf8("配置"), "cici"), std::to_string(expected.size() + 1));
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -167,6 +169,78 @@ TEST(Program, FilesAndFoldersDroppedOnTheListJoinItAsTheAddButtonsDo) {
 
     program.app().ui().window.destroyLater();
     EXPECT_EQ(desktop.platform->windows.run(), 0);
+}
+
+// The lines of a settings file's section "列表", its folder written as
+// "%FOLDER%".
+std::vector<std::string> listRows(const std::string& file, const std::string& folder) {
+    std::vector<std::string> rows;
+    bool inList = false;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::size_t end = file.find("\r\n", at);
+        if (end == std::string::npos) end = file.size();
+        std::string line = file.substr(at, end - at);
+        at = end + 2;
+        if (!line.empty() && line.front() == '[') {
+            inList = line == textFromUtf8("[列表]");
+            continue;
+        }
+        if (!inList) continue;
+        if (std::size_t f = line.find(folder); f != std::string::npos) line.replace(f, folder.size(), "%FOLDER%");
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// Files of every name dropped on the list are stored as the checked-in
+// settings file tests/support/names.ylz holds them, byte for byte: GBK
+// names in GBK, the others in GB18030's four-byte forms. The Windows
+// program's end-to-end test plays the rows of that same file under Wine.
+TEST(Program, FileNamesOfEveryKindAreStoredAsTheWindowsProgramReadsThem) {
+    test::testApp();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::filesystem::path root(home.path().toStdString());
+    const std::filesystem::path folder = root / "names";
+    std::filesystem::create_directories(folder);
+    const char8_t* names[] = {u8"晴天.mp3", u8"한글.mp3", u8"한국.mp3", u8"🎵.mp3",
+                              u8"㐀.wma",   u8"𪚥.wav",   u8"노래-歌曲🎵.aac"};
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const char8_t* name : names) {
+        const std::filesystem::path file = folder / std::u8string(name);
+        std::ofstream(file) << "x";
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    }
+    data.setUrls(urls);
+
+    Desktop desktop(root);
+    std::filesystem::create_directories(desktop.platform->settings.folder);
+    std::ofstream(desktop.platform->settings.file, std::ios::binary) << textFromUtf8("[配置]\r\n透明度=240\r\n");
+    Program program(*desktop.platform);
+    program.start();
+    auto& list = static_cast<QtListView&>(program.app().ui().超级列表框1);
+    QWidget* viewport = list.scrollArea()->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(list.rowCount(), int(std::size(names)));
+    for (int i = 0; i < list.rowCount(); ++i)
+        EXPECT_EQ(list.shownTitle(i).toStdString(), std::string(reinterpret_cast<const char*>(names[i])));
+    program.app().ui().window.destroyLater();
+    EXPECT_EQ(desktop.platform->windows.run(), 0);
+    program.finish();
+
+    auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string written = bytesOf(desktop.platform->settings.file);
+    const std::string expected = bytesOf(YY_NAMES_SETTINGS);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(listRows(written, textFromUtf8(folder.string())), listRows(expected, "%FOLDER%"));
 }
 
 }  // namespace

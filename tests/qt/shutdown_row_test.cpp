@@ -25,9 +25,13 @@ namespace {
 class FixedClock final : public Clock {
 public:
     LocalTime now() const override { return time; }
-    void wait(int ms) override { waited += ms; }
     LocalTime time{2026, 1, 1, 12, 0, 0};
     int waited = 0;
+
+protected:
+    std::int64_t steadyMs() const override { return waited; }
+    void showPainted() override {}
+    void sleep(int ms) override { waited += ms; }
 };
 
 class RecordedPower final : public Power {

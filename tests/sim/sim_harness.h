@@ -18,6 +18,8 @@ public:
     Harness();
     // A second running copy: its settings file is the other harness's.
     explicit Harness(const Harness& sharingSettingsWith);
+    // A copy whose settings file is at `place` (another process's, say).
+    explicit Harness(SettingsPlace place);
     ~Harness();
 
     // Writes a settings file before start-up (CR LF added to each line).
@@ -70,7 +72,6 @@ public:
     std::unique_ptr<Platform> platform;
 
 private:
-    explicit Harness(SettingsPlace shared);
     std::unique_ptr<Program> program_;
 };
 

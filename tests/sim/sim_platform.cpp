@@ -30,10 +30,10 @@ LocalTime VirtualClock::now() const {
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void VirtualClock::wait(int ms) {
+void VirtualClock::sleep(int ms) {
     waits.push_back(ms);
     if (onWait) onWait();
-    if (ms > 0) now_ += ms;
+    now_ += ms;
 }
 
 void VirtualClock::advance(std::int64_t ms) {
@@ -141,6 +141,11 @@ bool SimMediaPlay::playFrom(std::int32_t from) {
     heldUntil_ = since_ + startLatencyMs;
     update();
     return true;
+}
+
+void SimMediaPlay::breakOff() {
+    update();
+    if (state_ == PlayState::Playing || state_ == PlayState::Paused) state_ = PlayState::Stopped;
 }
 
 bool SimMediaPlay::pause() {

@@ -27,8 +27,6 @@ public:
     void setStart(const LocalTime& start);
     std::int64_t nowMs() const { return now_; }
     LocalTime now() const override;
-    // Blocks: time passes, but no timer fires until the next advance().
-    void wait(int ms) override;
     // Lets `ms` pass, firing every timer that comes due, in time order.
     void advance(std::int64_t ms);
 
@@ -36,6 +34,15 @@ public:
     void remove(SimTimer* t);
     std::vector<int> waits;  // every blocking wait, in order
     std::function<void()> onWait;  // called as each blocking wait begins
+    int showings = 0;  // how often a wait put the windows on the screen
+
+protected:
+    // A wait blocks: time passes, but no timer fires until the next
+    // advance(). Nothing here ever asks to be painted, so each wait sleeps
+    // once, for all of its time.
+    std::int64_t steadyMs() const override { return now_; }
+    void showPainted() override { ++showings; }
+    void sleep(int ms) override;
 
 private:
     std::int64_t now_ = 0;
@@ -84,6 +91,10 @@ public:
     std::vector<std::string> calls;  // "open:<path>", "play:-1", "pause", …
     // Like a real output, the position stays put this long after a start.
     int startLatencyMs = 0;
+    // The stream breaks where it is (a damaged file, the sound server gone
+    // mid-song): as the real players leave it, the file stays open, Stopped
+    // there.
+    void breakOff();
     const Text& openPath() const { return path_; }
 
 private:

@@ -12,6 +12,7 @@
 
 #include "store/durable_file.h"
 #include "store/ini_document.h"
+#include "platform/numbers.h"
 #include "tests/support/temp_folder.h"
 
 namespace yy {
@@ -450,23 +451,64 @@ TEST_F(SettingsTest, AnotherCopysWriteShowsAtTheNextBatchAndAtOnceOutsideBatches
     EXPECT_EQ(mine.ReadSetting("配置", "a"), "3");
 }
 
-TEST_F(SettingsTest, ChangeGivesUpWhenAnotherCopyHoldsTheLockTooLong) {
-    SettingsFile settings(file);
-    settings.WriteSetting("配置", "a", "1");
-    settings.setLockWait(std::chrono::milliseconds(0));
+// A change whose keys depend on what is stored, as the playlist makes them:
+// one more row after the last stored one.
+void AppendRow(SettingsFile& settings, const Text& value) {
+    settings.Change([value](SettingsFile& file) {
+        file.WriteSetting("列表", NumberToText(file.LastNumberedKey("列表") + 1), value);
+    });
+}
+
+TEST_F(SettingsTest, AChangeLandsOnTheFileAsItIsWhenItLands) {
+    SettingsFile mine(file), theirs(file);
+    theirs.WriteSetting("列表", "1", "a");
+    {
+        SettingsFile::Batch batch(mine);
+        AppendRow(mine, "mine");
+        EXPECT_EQ(mine.ReadSetting("列表", "2"), "mine") << "at once on what this copy reads";
+        theirs.WriteSetting("列表", "2", "theirs");  // meanwhile, by the other copy
+    }
+    EXPECT_EQ(ReadBytes(file), "[列表]\r\n1=a\r\n2=theirs\r\n3=mine\r\n");
+    EXPECT_EQ(mine.ForeignVersions(), 1u) << "the version it merged with";
+}
+
+TEST_F(SettingsTest, ChangesWaitInMemoryWhileAnotherCopyHoldsTheLockAndLandWhenItComes) {
+    SettingsFile mine(file), theirs(file);
+    mine.WriteSetting("配置", "a", "1");
+    mine.setLockWait(std::chrono::milliseconds(0));
+    {
+        durable::FolderLock held;  // a slow writer's
+        ASSERT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(0), held),
+                  durable::FolderLock::Result::Locked);
+        mine.WriteSetting("配置", "a", "2");
+        AppendRow(mine, "mine");
+        { SettingsFile::Batch tick(mine); }  // a retry while it is still held
+        mine.LandPending(std::chrono::milliseconds(0));
+        EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
+        EXPECT_EQ(mine.ReadSetting("配置", "a"), "2") << "reads see what waits";
+        EXPECT_EQ(mine.ReadSetting("列表", "1"), "mine");
+    }
+    // The slow writer's own change lands first; ours reads it as it shows.
+    theirs.WriteSetting("列表", "1", "theirs");
+    theirs.WriteSetting("配置", "a", "9");
+    EXPECT_EQ(mine.ReadSetting("列表", "1"), "theirs");
+    EXPECT_EQ(mine.ReadSetting("列表", "2"), "mine");
+    EXPECT_EQ(mine.ReadSetting("配置", "a"), "2");
+    { SettingsFile::Batch tick(mine); }  // the next batch lands what waited
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=2\r\n[列表]\r\n1=theirs\r\n2=mine\r\n");
+
+    // And at the close, waiting for the lock.
     {
         durable::FolderLock held;
         ASSERT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(0), held),
                   durable::FolderLock::Result::Locked);
-        settings.WriteSetting("配置", "a", "2");
-        EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
-        EXPECT_EQ(settings.ReadSetting("配置", "a"), "1");
+        AppendRow(mine, "last");
     }
-    settings.WriteSetting("配置", "a", "3");
-    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=3\r\n");
+    mine.LandPending(std::chrono::seconds(5));
+    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=2\r\n[列表]\r\n1=theirs\r\n2=mine\r\n3=last\r\n");
 }
 
-TEST_F(SettingsTest, ForeignVersionsCountWhatOthersWroteAndAHeldLockKeepsThemOut) {
+TEST_F(SettingsTest, ForeignVersionsCountWhatOthersWrote) {
     SettingsFile mine(file), theirs(file);
     EXPECT_EQ(mine.ForeignVersions(), 0u);
     mine.WriteSetting("配置", "a", "1");
@@ -475,22 +517,12 @@ TEST_F(SettingsTest, ForeignVersionsCountWhatOthersWroteAndAHeldLockKeepsThemOut
     EXPECT_EQ(mine.ForeignVersions(), 1u);
     EXPECT_EQ(mine.ForeignVersions(), 1u);
     EXPECT_EQ(theirs.ForeignVersions(), 0u) << "it read the file before writing";
-
-    EXPECT_FALSE(mine.HoldLock()) << "only inside a batch";
-    theirs.setLockWait(std::chrono::milliseconds(0));
-    {
-        SettingsFile::Batch batch(mine);
-        ASSERT_TRUE(mine.HoldLock());
-        theirs.WriteSetting("配置", "b", "3");  // gives up: the lock is held
-        mine.WriteSetting("配置", "a", "4");
-    }
-    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=2\r\n");
-    {
-        SettingsFile::Batch batch(mine);
-        ASSERT_TRUE(mine.HoldLock());  // a batch that writes nothing lets go too
-    }
+    theirs.WriteSetting("配置", "b", "3");
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(mine.ForeignVersions(), 1u) << "a version that cannot be read is not counted";
+    fs::remove(file);
     theirs.WriteSetting("配置", "b", "5");
-    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=4\r\nb=5\r\n");
     EXPECT_EQ(mine.ForeignVersions(), 2u);
 }
 
@@ -506,26 +538,66 @@ std::vector<std::string> Litter(const fs::path& folder, const std::string& keep)
     return names;
 }
 
-TEST_F(SettingsTest, APlantedLinkAtATemporaryNameIsNeitherFollowedNorKept) {
-    fs::path victim = folder.path() / "victim.txt";
-    WriteBytes(victim, "precious");
-    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
-    for (const char* planted : {".settings.ylz.new", ".settings.ylz.12345.new", ".settings.ylz.aB3xYz.new"})
-        fs::create_symlink(victim, folder.path() / planted);
-    WriteBytes(folder.path() / ".settings.ylz.9.new", "left by a killed writer");
-    // Not ours: kept.
-    WriteBytes(folder.path() / ".settings.ylz.bak", "b");
-    WriteBytes(folder.path() / "other.new", "o");
+// Whatever stands beside the file under names like those of its temporary
+// files: only a regular file of this user's, named exactly as a writer of
+// this program names it, is a leftover; everything else stays, and no link
+// is followed. The same in the folder of a linked file's target.
+TEST_F(SettingsTest, OnlyOurOwnLeftoversGoAndOnlyBesideTheFileWeWrite) {
+    const uid_t nobody = 65534;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked settings file" : "plain settings file");
+        TempFolder scratch;
+        fs::path where = scratch.path() / "dotfiles";
+        fs::create_directories(where);
+        const fs::path settingsPath = scratch.path() / "settings.ylz";
+        const std::string name = linked ? "target.ylz" : "settings.ylz";
+        if (linked) fs::create_symlink("dotfiles/target.ylz", settingsPath);
+        else where = scratch.path();
+        const fs::path victim = scratch.path() / "victim.txt";
+        WriteBytes(victim, "precious");
+        fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
 
-    SettingsFile settings(file);
-    settings.WriteSetting("配置", "a", "1");
-    EXPECT_EQ(ReadBytes(victim), "precious");
-    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(fs::is_symlink(file));
-    EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
-    auto litter = Litter(folder.path(), "settings.ylz");
-    std::sort(litter.begin(), litter.end());
-    EXPECT_EQ(litter, (std::vector<std::string>{".settings.ylz.bak", "other.new", "victim.txt"}));
+        std::vector<std::string> kept;
+        auto plant = [&](const std::string& suffix, const std::function<void(const fs::path&)>& make) {
+            make(where / ("." + name + suffix));
+            kept.push_back("." + name + suffix);
+        };
+        auto file = [](const fs::path& p) { WriteBytes(p, "a stranger's"); };
+        auto link = [&](const fs::path& p) { fs::create_symlink(victim, p); };
+        for (const char* suffix : {".new", ".keep.new", ".a1.new", ".12345.new", ".aB3xY.new", ".aB3xYzz.new",
+                                   ".aB-xYz.new", ".aB3xYz.new.bak", ".bak"})
+            plant(suffix, file);
+        plant(".Lk9Lk9.new", link);
+        plant(".Dir000.new", [](const fs::path& p) { fs::create_directory(p); });
+        plant(".Nb0dy1.new", [&](const fs::path& p) {
+            file(p);
+            ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+        });
+        WriteBytes(where / "other.Q9w8E7.new", "o");
+        kept.push_back("other.Q9w8E7.new");
+        if (linked) {  // not the target's: its name is the link's
+            WriteBytes(where / ".settings.ylz.Q9w8E7.new", "o");
+            kept.push_back(".settings.ylz.Q9w8E7.new");
+        }
+        WriteBytes(where / ("." + name + ".Q9w8E7.new"), "[配置]\r\na=half");  // a killed writer's
+
+        {
+            SettingsFile settings(settingsPath);
+            EXPECT_EQ(settings.ReadSetting("配置", "a"), "");  // the start
+            settings.WriteSetting("配置", "a", "1");
+            settings.WriteSetting("配置", "a", "2");
+        }  // the close
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::is_symlink(settingsPath), linked);
+        EXPECT_EQ(ReadBytes(where / name), "[配置]\r\na=2\r\n");
+        std::vector<std::string> litter = Litter(where, name);
+        if (!linked) std::erase(litter, "victim.txt");
+        if (!linked) std::erase(litter, "dotfiles");
+        std::sort(litter.begin(), litter.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(litter, kept);
+    }
 }
 
 TEST_F(SettingsTest, ALeftoverTemporaryIsRemovedAtTheNextStart) {
@@ -621,6 +693,61 @@ TEST_F(SettingsTest, ANewFileTakesTheUsersFileModeAndAChangedFileKeepsItsOwn) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
+// Whatever stands at the lock file's name, two copies still exclude each
+// other (through the folder's own lock), nothing is created or written
+// through it, and a change still lands once the other copy lets go.
+TEST_F(SettingsTest, TwoCopiesExcludeEachOtherWhateverStandsAtTheLockFilesName) {
+    const uid_t nobody = 65534;
+    const fs::path lockName = folder.path() / ".settings.lock";
+    const fs::path victim = folder.path() / "victim.txt";
+    const fs::path throughLink = folder.path() / "made-through-a-link";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    auto othersFile = [&](fs::perms perms) {
+        return [&, perms] {
+            WriteBytes(lockName, "");
+            fs::permissions(lockName, perms);
+            ASSERT_EQ(::chown(lockName.c_str(), nobody, nobody), 0);
+        };
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { fs::create_symlink(victim, lockName); }},
+        {"a dangling link", [&] { fs::create_symlink(throughLink, lockName); }},
+        {"a folder", [&] { fs::create_directory(lockName); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockName.c_str(), 0600), 0); }},
+        {"another user's file open to all", othersFile(fs::perms::all)},
+        {"another user's private file", othersFile(fs::perms::owner_read | fs::perms::owner_write)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(lockName);
+        fs::remove(file);
+        WriteBytes(victim, "precious");
+        c.make();
+        const fs::file_status before = fs::symlink_status(lockName);
+
+        durable::FolderLock first, second;
+        ASSERT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(0), first),
+                  durable::FolderLock::Result::Locked);
+        EXPECT_EQ(durable::FolderLock::acquire(folder.path(), std::chrono::milliseconds(20), second),
+                  durable::FolderLock::Result::Busy);
+        SettingsFile settings(file);
+        settings.setLockWait(std::chrono::milliseconds(0));
+        settings.WriteSetting("配置", "a", "1");
+        EXPECT_FALSE(fs::exists(file)) << "written while another copy held the lock";
+        first = durable::FolderLock();
+        settings.LandPending(std::chrono::milliseconds(0));
+        EXPECT_EQ(ReadBytes(file), "[配置]\r\na=1\r\n");
+
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_FALSE(fs::exists(throughLink));
+        EXPECT_EQ(fs::symlink_status(lockName).type(), before.type());
+        EXPECT_EQ(fs::symlink_status(lockName).permissions(), before.permissions());
+    }
+}
+
 // Runs `body` as an ordinary user: as root every folder can be opened.
 void AsOrdinaryUser(const fs::path& folder, const std::function<void()>& body) {
     if (::geteuid() != 0) return body();
@@ -663,7 +790,16 @@ TEST_F(SettingsTest, TheLockHoldsInAFolderThatCannotBeListed) {
         held = durable::FolderLock();
         settings.WriteSetting("配置", "a", "3");
         EXPECT_EQ(ReadBytes(inside), "[配置]\r\na=3\r\n");
+        // With neither lock to be had (the folder cannot be opened, and a
+        // link stands at the lock file's name), nothing is written at all.
+        fs::remove(locked / ".settings.lock");
+        fs::create_symlink(locked / "elsewhere", locked / ".settings.lock");
+        EXPECT_EQ(durable::FolderLock::acquire(locked, std::chrono::milliseconds(0), held),
+                  durable::FolderLock::Result::Unsupported);
+        settings.WriteSetting("配置", "a", "4");
+        EXPECT_EQ(ReadBytes(inside), "[配置]\r\na=3\r\n");
         fs::permissions(locked, fs::perms::owner_all);
+        fs::remove(locked / ".settings.lock");
         EXPECT_TRUE(Litter(locked, "settings.ylz").empty());
     });
 }

@@ -147,6 +147,24 @@ TEST_F(Win32Controls, TheListShowsTheRowsAndAClickSelectsAndFires) {
     EXPECT_EQ(::SendMessageA(native, LVM_GETITEMCOUNT, 0, 0), 2);
 }
 
+TEST_F(Win32Controls, ListRowsOutsideGbkShowAsThemselves) {
+    auto& list = window->control<ListView>("超级列表框1");
+    list.appendRow("\x83\x36\x84\x33\x82\x38\x84\x37.mp3");  // 한글.mp3 in GB18030
+    list.appendRow("\x94\x39\xc1\x39.mp3");                      // 🎵.mp3
+    pump();
+    HWND native = childOfClass(hwnd, WC_LISTVIEWA);
+    ASSERT_NE(native, nullptr);
+    const std::wstring expected[] = {L"\uD55C\uAE00.mp3", L"\U0001F3B5.mp3"};
+    for (int row = 0; row < 2; ++row) {
+        wchar_t title[32] = {};
+        LVITEMW item{};
+        item.pszText = title;
+        item.cchTextMax = 32;
+        ::SendMessageW(native, LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&item));
+        EXPECT_EQ(std::wstring(title), expected[row]) << "row " << row;
+    }
+}
+
 TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
     auto& label = window->control<TransLabel>("透明标签1");
     int presses = 0;

@@ -97,18 +97,30 @@ TEST_F(DurableFile, MissingFoldersAndFoldersInTheFilesPlace) {
     EXPECT_EQ(durable::ReadWholeFile(file, 1024, bytes, stamp, pin), ReadResult::Failed);
 }
 
+// Only a plain file named as a writer of this program names its new
+// version ("." NAME "." six letters or digits ".new") is a leftover; names
+// alike, another file's, and folders stay. (That it must be this user's
+// too cannot be shown here: Wine keeps no other owner a program sets.)
 TEST_F(DurableFile, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
-    auto leftover = win32::pathFromText(folder.text() + "\\.播放列表.ylz.new");
-    auto other = win32::pathFromText(folder.text() + "\\.其他.ylz.new");
-    for (const auto& p : {leftover, other}) {
-        HANDLE h = ::CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const Text base = folder.text() + "\\.播放列表.ylz";
+    const Text leftover = base + ".Q9w8E7.new";
+    const Text kept[] = {base + ".new", base + ".keep.new", base + ".a1.new", base + ".1234.new",
+                         base + ".Q9w8E7x.new", folder.text() + "\\.其他.ylz.Q9w8E7.new"};
+    for (const Text& name : kept) {
+        HANDLE h = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
         ::CloseHandle(h);
     }
+    HANDLE h = ::CreateFileA(leftover.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ::CloseHandle(h);
+    const Text folderAlike = base + ".Dir000.new";
+    ASSERT_TRUE(::CreateDirectoryA(folderAlike.c_str(), nullptr));
     FileStamp stamp;
     ASSERT_TRUE(replace("a=1\r\n", stamp));
-    EXPECT_EQ(::GetFileAttributesW(leftover.c_str()), INVALID_FILE_ATTRIBUTES) << "this file's leftover is gone";
-    EXPECT_NE(::GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES) << "another file's is not touched";
+    EXPECT_EQ(::GetFileAttributesA(leftover.c_str()), INVALID_FILE_ATTRIBUTES) << "this file's leftover is gone";
+    for (const Text& name : kept) EXPECT_NE(::GetFileAttributesA(name.c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_NE(::GetFileAttributesA(folderAlike.c_str()), INVALID_FILE_ATTRIBUTES);
 
     ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(replace("a=2\r\n", stamp));

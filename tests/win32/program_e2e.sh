@@ -6,7 +6,10 @@
 #   3. a stored three-row playlist loads, a click on row 1 plays it (the
 #      media commands are traced), and a screenshot shows the skin and the
 #      Chinese texts;
-#   4. the eject button's open dialog adds a file to the stored playlist.
+#   4. the keyboard's media keys, pressed with the window in front, run
+#      their buttons' handlers once each: play/pause pauses and resumes,
+#      next and previous play the neighbouring rows, stop pauses;
+#   5. the eject button's open dialog adds a file to the stored playlist.
 #
 #   program_e2e.sh PROGRAM.exe MEDIA_DIR WINE_ROOT SCREENSHOT.png
 set -uo pipefail
@@ -16,7 +19,14 @@ source "$here/../../scripts/wine_env.sh"
 
 yy_wine_env "$root"
 yy_wine_display || { echo "FAIL: no virtual display"; exit 1; }
-trap yy_stop_xvfb EXIT
+# Two sounds long enough for the media keys to act on while they play.
+longs=$(mktemp -d)
+trap 'yy_stop_xvfb; rm -rf "$longs"' EXIT
+for name in long-a long-b; do
+  ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i sine=frequency=330:duration=30 -c:a libmp3lame \
+    "$longs/$name.mp3" || { echo "FAIL: ffmpeg made no $name.mp3"; exit 1; }
+done
+win_longs="Z:${longs//\//\\}"
 
 users="$WINEPREFIX/drive_c/users/$(id -un)"
 settings_dir=$(yy_wine_settings_dir)
@@ -78,8 +88,9 @@ code=$?
 
 # 3. A stored playlist.
 win_media="Z:${media//\//\\}"
-printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=8388608\r\n标签颜色=16711824\r\ncici=4\r\n[列表]\r\n1=%s\\sine.wav\r\n2=%s\\sine.mp3\r\n3=%s\\sine.wma\r\n' \
-  "$win_media" "$win_media" "$win_media" | iconv -f utf-8 -t gbk >"$settings"
+# Play mode 3 plays a row once and goes no further by itself.
+printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=8388608\r\n标签颜色=16711824\r\n播放模式=3\r\ncici=6\r\n[列表]\r\n1=%s\\sine.wav\r\n2=%s\\sine.mp3\r\n3=%s\\sine.wma\r\n4=%s\\long-a.mp3\r\n5=%s\\long-b.mp3\r\n' \
+  "$win_media" "$win_media" "$win_media" "$win_longs" "$win_longs" | iconv -f utf-8 -t gbk >"$settings"
 trace=$(mktemp)
 WINEDEBUG=trace+mci wine "$exe" 2>"$trace" &
 pid=$!
@@ -92,13 +103,33 @@ if main=$(main_window); then
   import -window root "$shot"
   grep -a -q 'sine.mp3' "$trace" || fail "row 1 (sine.mp3) was not opened"
   grep -a -qi 'play yymedia' "$trace" || fail "nothing was played"
-  # 4. The eject button (top right of the button band) opens the dialog.
+  # 4. The media keys, while row 4 plays. The player's commands since they
+  # began: pause, play, or open and the file's name.
+  keys_from=$(wc -l <"$trace")
+  xdotool mousemove $((X + 60)) $((Y + 112 + 3 * 17 + 8)) click 1
+  playing() { tail -n +"$keys_from" "$trace" | grep -a 'L"play yymedia' >/dev/null; }
+  yy_poll 10 playing || fail "row 4 (long-a.mp3) did not play"
+  keys_from=$(wc -l <"$trace")
+  commands() {
+    tail -n +"$keys_from" "$trace" | grep -a -E 'mciSendStringW \(L"(open|play|pause) ' |
+      sed -E 's/.*L"(play|pause) .*/\1/; s/.*L"open .*\\\\([a-z0-9.-]+)\\".*/open \1/' | tr '\n' ' '
+  }
+  heard() { [[ "$(commands)" == "$1" ]]; }
+  expected=
+  for step in "XF86AudioPlay|pause " "XF86AudioPlay|play " "XF86AudioNext|open long-b.mp3 play " \
+    "XF86AudioPrev|open long-a.mp3 play " "XF86AudioStop|pause "; do
+    key=${step%%|*}
+    expected+=${step#*|}
+    xdotool key "$key"
+    yy_poll 5 heard "$expected" || { fail "after $key the player heard '$(commands)', not '$expected'"; break; }
+  done
+  # 5. The eject button (top right of the button band) opens the dialog.
   xdotool mousemove $((X + 205)) $((Y + 66)) click 1
   if dialog=$(wait_window '选择要播放的文件'); then
     # The dialog shows before it takes keys on a busy machine (its libraries
     # load as it opens): what it has not taken is typed again while it is
     # still open.
-    expected_row=$(printf '4=%s\\sine.aac\r' "$win_media")
+    expected_row=$(printf '6=%s\\sine.aac\r' "$win_media")
     added=no
     for _ in 1 2 3; do
       sleep 0.5
@@ -113,7 +144,7 @@ if main=$(main_window); then
       [[ $added == yes ]] && break
       xdotool search --onlyvisible --name '选择要播放的文件' >/dev/null 2>&1 || break
     done
-    [[ $added == yes ]] || fail "the picked file was not added as row 4"
+    [[ $added == yes ]] || fail "the picked file was not added as row 6"
     sleep 0.5
   else
     fail "the open dialog did not appear"
@@ -128,7 +159,7 @@ wait $pid
 rm -f "$trace"
 
 if ((status == 0)); then
-  echo "[  PASSED  ] 4 tests."
+  echo "[  PASSED  ] 5 tests."
 else
   echo "[  FAILED  ] the program end to end"
 fi

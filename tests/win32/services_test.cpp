@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ struct PowerCalls {
     std::string privilege;
     DWORD tokenAccess = 0;
     UINT exitFlags = 0;
+    DWORD exitReason = 0xFFFFFFFF;
     DWORD enabled = 0;
-    BOOL openResult = TRUE, exitResult = TRUE;
+    BOOL openResult = TRUE, lookupResult = TRUE, adjustResult = TRUE, exitResult = TRUE;
+    DWORD adjustError = ERROR_SUCCESS;
 };
 PowerCalls* power = nullptr;
 const HANDLE kToken = reinterpret_cast<HANDLE>(0x1234);
@@ -38,18 +41,20 @@ BOOL WINAPI fakeLookup(LPCSTR, LPCSTR name, PLUID luid) {
     power->privilege = name;
     luid->LowPart = 19;
     luid->HighPart = 0;
-    return TRUE;
+    return power->lookupResult;
 }
 BOOL WINAPI fakeAdjust(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES p, DWORD, PTOKEN_PRIVILEGES, PDWORD) {
     power->calls.push_back(token == kToken && !disableAll && p->PrivilegeCount == 1 && p->Privileges[0].Luid.LowPart == 19
                                ? "adjust"
                                : "adjust-wrong");
     power->enabled = p->Privileges[0].Attributes;
-    return TRUE;
+    return power->adjustResult;
 }
-BOOL WINAPI fakeExit(UINT flags, DWORD) {
+DWORD WINAPI fakeLastError() { return power->adjustError; }
+BOOL WINAPI fakeExit(UINT flags, DWORD reason) {
     power->calls.push_back("exit");
     power->exitFlags = flags;
+    power->exitReason = reason;
     return power->exitResult;
 }
 BOOL WINAPI fakeClose(HANDLE token) {
@@ -62,35 +67,55 @@ win32::PowerFunctions fakePower() {
     fn.openProcessToken = fakeOpenToken;
     fn.lookupPrivilegeValue = fakeLookup;
     fn.adjustTokenPrivileges = fakeAdjust;
+    fn.getLastError = fakeLastError;
     fn.exitWindows = fakeExit;
     fn.closeHandle = fakeClose;
     return fn;
 }
 
-TEST(Win32Power, TakesTheShutdownPrivilegeThenAsksForAPowerOff) {
+TEST(Win32Power, TakesTheShutdownPrivilegeThenAsksForAPowerOffOnlyWithIt) {
     struct Case {
-        BOOL openResult, exitResult;
+        const char* name;
+        BOOL openResult, lookupResult, adjustResult;
+        DWORD adjustError;
+        BOOL exitResult;
         std::vector<std::string> calls;
         bool result;
     };
     const Case cases[] = {
-        {TRUE, TRUE, {"open", "lookup", "adjust", "close", "exit"}, true},
-        {TRUE, FALSE, {"open", "lookup", "adjust", "close", "exit"}, false},
-        {FALSE, TRUE, {"open", "exit"}, true},  // asked anyway
+        {"granted", TRUE, TRUE, TRUE, ERROR_SUCCESS, TRUE, {"open", "lookup", "adjust", "close", "exit"}, true},
+        {"granted, refused by the system", TRUE, TRUE, TRUE, ERROR_SUCCESS, FALSE,
+         {"open", "lookup", "adjust", "close", "exit"}, false},
+        {"no token", FALSE, TRUE, TRUE, ERROR_SUCCESS, TRUE, {"open"}, false},
+        {"privilege not held", TRUE, TRUE, TRUE, ERROR_NOT_ALL_ASSIGNED, TRUE, {"open", "lookup", "adjust", "close"},
+         false},
+        {"adjustment failed", TRUE, TRUE, FALSE, ERROR_ACCESS_DENIED, TRUE, {"open", "lookup", "adjust", "close"},
+         false},
+        {"privilege unknown", TRUE, FALSE, TRUE, ERROR_SUCCESS, TRUE, {"open", "lookup", "close"}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PowerCalls calls;
         calls.openResult = c.openResult;
+        calls.lookupResult = c.lookupResult;
+        calls.adjustResult = c.adjustResult;
+        calls.adjustError = c.adjustError;
         calls.exitResult = c.exitResult;
         power = &calls;
         win32::Win32Power p(fakePower());
         EXPECT_EQ(p.switchOff(), c.result);
         EXPECT_EQ(calls.calls, c.calls);
-        EXPECT_EQ(calls.exitFlags, UINT(EWX_SHUTDOWN | EWX_POWEROFF)) << "switched off, not forced";
+        if (std::count(calls.calls.begin(), calls.calls.end(), "exit") == 1) {
+            EXPECT_EQ(calls.exitFlags, UINT(EWX_POWEROFF)) << "switched off, not forced";
+            EXPECT_EQ(calls.exitReason, 0u);
+        }
         if (c.openResult) {
             EXPECT_EQ(calls.privilege, "SeShutdownPrivilege");
-            EXPECT_EQ(calls.enabled, DWORD(SE_PRIVILEGE_ENABLED));
             EXPECT_TRUE(calls.tokenAccess & TOKEN_ADJUST_PRIVILEGES);
+            EXPECT_TRUE(calls.tokenAccess & TOKEN_QUERY);
+        }
+        if (c.lookupResult && c.openResult) {
+            EXPECT_EQ(calls.enabled, DWORD(SE_PRIVILEGE_ENABLED));
         }
         power = nullptr;
     }

@@ -8,8 +8,11 @@
 #      leading zeros go and "0" empties a box when it loses the focus (to
 #      Tab or a click); a
 #      click on 点击此处确定 with "0" still typed arms the shutdown and leaves
-#      the focus in the box; a second click cancels; an hour box emptied by
-#      the focus rule makes the click do nothing;
+#      the focus in the box; a second click cancels; the red 设定成功！ and
+#      已成功取消 are on the screen during their waits (the label filmed
+#      every 60 ms); a click made during 设定成功！ is handled after the wait
+#      and cancels; an hour box emptied by the focus rule makes the click do
+#      nothing;
 #   3. the about window: its links and credits show over the picture
 #      strips, a link opens its address through the shell (a stand-in for
 #      the desktop's browser records it), 支持作者 opens its two addresses
@@ -17,7 +20,7 @@
 #      strips but not by a link;
 #   4. the main window dragged against the top and the left edge docks
 #      when the pointer leaves and comes back when it returns.
-# What the row draws is read from a trace of the program's DrawTextA and
+# What the row draws is read from a trace of the program's DrawTextW and
 # SetTimer calls; what the boxes hold, from the clipboard after a copy.
 # Screenshots stay in SHOT_DIR.
 #
@@ -67,7 +70,7 @@ printf '[配置]\r\n透明度=255\r\n背景颜色=16764671\r\n文本颜色=12632
   iconv -f utf-8 -t gbk >"$settings"
 # The trace names only the calls read below.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.DrawTextA;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
+  /d 'user32.DrawTextW;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
 # The desktop's browser, as the shell finds it: records what it is given.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
@@ -113,13 +116,17 @@ drag_from() {
   read -r x2 y2 < <(where "$1")
   echo "$((x2 - x)),$((y2 - y))"
 }
-# How the trace shows a GBK text: bytes above 0x7f as \xNN.
+# How the trace shows a text drawn: UTF-16, each character beyond ASCII as
+# \XXXX.
 traced() {
-  printf '%s' "$1" | iconv -f utf-8 -t gbk | od -An -v -tu1 |
-    awk '{for (i = 1; i <= NF; i++) if ($i > 127) printf "\\x%02x", $i; else printf "%c", $i}'
+  printf '%s' "$1" | iconv -f utf-8 -t utf-16be | od -An -v -tu1 | tr -s ' \n' '  ' |
+    awk '{for (i = 1; i < NF; i += 2) if ($i == 0 && $(i + 1) < 128) printf "%c", $(i + 1);
+          else printf "\\%02x%02x", $i, $(i + 1)}'
 }
 # Whether the trace after line $1 draws the text $2.
-drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextA(' | grep -a -q -F "\"$(traced "$2")\""; }
+# (Each grep reads all it is given: with pipefail, one that stopped at its
+# first match would fail the pipeline.)
+drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextW(' | grep -a -F "\"$(traced "$2")\"" >/dev/null; }
 lines() { wc -l <"$trace"; }
 # What a box holds: all of it selected and copied, then read from the
 # clipboard until it reads $2 (a copy can take a moment to arrive) or 3 s
@@ -139,6 +146,31 @@ box_text() {
   printf '%s' "$text"
 }
 setting() { iconv -f gbk -t utf-8 "$settings" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
+# The shutdown row's label (80x24 at 152,408) filmed every 60 ms for 2.7 s
+# from just before the command given runs; prints each frame's share of red
+# pixels (red well above green and blue: not the black text, nor the pale
+# skin), one a line.
+filmed() {
+  local x y film
+  read -r x y < <(where "$main")
+  rm -rf "$work/film"
+  mkdir -p "$work/film"
+  ffmpeg -nostdin -hide_banner -loglevel error -f x11grab -framerate 50/3 -video_size 80x24 -draw_mouse 0 \
+    -i "$DISPLAY+$((x + 152)),$((y + 408))" -frames:v 45 "$work/film/%03d.png" &
+  film=$!
+  yy_poll 10 test -e "$work/film/002.png" || { kill "$film" 2>/dev/null; return 1; }
+  "$@"
+  wait "$film"
+  for f in "$work/film"/*.png; do
+    convert "$f" -fx 'r - max(g, b) > 0.2' -format '%[fx:mean]\n' info:
+  done
+}
+# Whether frames (red shares, one a line) start without red, show red in at
+# least two frames in a row, and end without red.
+red_then_black() {
+  awk '{ red = $1 > 0.01; n++; if (n == 1) first = red; if (red && prev) twice = 1; prev = red; last = red }
+       END { exit !(n > 30 && !first && twice && !last) }' <<<"$1"
+}
 
 main=$(yy_poll 60 window_sized 240x400 && window_sized 240x400) || stop "the main window did not show"
 sleep 1
@@ -189,14 +221,15 @@ xdotool key End shift+Home BackSpace
 xdotool type '0'
 from=$(lines)
 armed=$from
-click_at "$main" 190 420  # 点击此处确定, with "0" still in the hour box
+frames=$(filmed click_at "$main" 190 420)  # 点击此处确定, with "0" still in the hour box
+red_then_black "$frames" || fail "the red 设定成功！ did not show during its wait (red shares: $(tr '\n' ' ' <<<"$frames"))"
 xdotool type '5'
 held=$(box_text 100 05)
 [[ $held == 05 ]] || fail "after the click on the row's label the hour box holds '$held', not 05: the click took the focus"
 yy_poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
 drawn_since "$from" 设定成功！ || fail "no 设定成功！ while arming"
 drawn_since "$from" 关机的时间为: || fail "the caption did not change to 关机的时间为:"
-tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,000003e8' ||
+tail -n +"$from" "$trace" | grep -a 'SetTimer([0-9a-f]*,00000001,000003e8' >/dev/null ||
   fail "arming did not start the one-second check: $(tail -n +"$from" "$trace" | grep -a 'Call user32.SetTimer')"
 held=$(box_text 140 99)
 [[ $held == 99 ]] || fail "the minute box holds '$held', not 99"
@@ -204,13 +237,36 @@ held=$(box_text 100 5)
 [[ $held == 5 ]] || fail "the hour box did not become 5 when it lost the focus ('$held')"
 import -window root "$shots/window-e2e-$wm-armed.png"
 from=$(lines)
-click_at "$main" 190 420
+frames=$(filmed click_at "$main" 190 420)
+red_then_black "$frames" || fail "the red 已成功取消 did not show during its wait (red shares: $(tr '\n' ' ' <<<"$frames"))"
 yy_poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not cancel"
 drawn_since "$from" 已成功取消 || fail "no 已成功取消 while cancelling"
 drawn_since "$from" 设定关机的时间: || fail "the caption did not change to 设定关机的时间:"
 # The last word on the check's timer since arming: stopped.
-tail -n +"$armed" "$trace" | grep -a -E 'Call user32.(SetTimer|KillTimer)\([0-9a-f]*,00000001' | tail -1 |
-  grep -a -q KillTimer || fail "cancelling did not stop the check"
+last_check_timer() {
+  tail -n +"$1" "$trace" | grep -a -E 'Call user32.(SetTimer|KillTimer)\([0-9a-f]*,00000001' | tail -1
+}
+last_check_timer "$armed" | grep -a -q KillTimer || fail "cancelling did not stop the check"
+# A click during 设定成功！ waits for the handler, then cancels at once.
+sleep 0.6  # not a double-click with the click before
+from=$(lines)
+click_at "$main" 190 420
+sleep 0.15
+click_at "$main" 190 420
+# The row label's texts drawn since line $1, each once in a row; a first
+# redraw of the idle text before the click does not count.
+texts_since() {
+  local idle texts
+  idle=$(traced 点击此处确定)
+  texts=$(tail -n +"$1" "$trace" | grep -a -F 'DrawTextW(' | grep -a -o -F -e "$(traced 设定成功！)" \
+    -e "$(traced 点击可取消)" -e "$(traced 已成功取消)" -e "$idle" | uniq | tr '\n' ' ')
+  printf '%s' "${texts#"$idle "}"
+}
+expected="$(traced 设定成功！) $(traced 点击可取消) $(traced 已成功取消) $(traced 点击此处确定) "
+cancelled_after_the_wait() { [[ "$(texts_since "$from")" == "$expected" ]]; }
+yy_poll 5 cancelled_after_the_wait ||
+  fail "a click during 设定成功！ did not cancel after the wait (drawn: $(texts_since "$from"))"
+last_check_timer "$from" | grep -a -q KillTimer || fail "the click during 设定成功！ left the check running"
 click_at "$main" 100 420
 xdotool key End shift+Home BackSpace
 xdotool type '0'
@@ -218,7 +274,7 @@ click_at "$main" 140 420  # the hour box loses the focus: empty
 from=$(lines)
 click_at "$main" 190 420
 sleep 1.5
-tail -n +"$from" "$trace" | grep -a -q 'SetTimer([0-9a-f]*,00000001,' && fail "an emptied hour box armed the row"
+tail -n +"$from" "$trace" | grep -a 'SetTimer([0-9a-f]*,00000001,' >/dev/null && fail "an emptied hour box armed the row"
 drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定成功！"
 
 # 3. The about window: the ring at the top right.
