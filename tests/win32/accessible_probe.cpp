@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -83,6 +84,9 @@ IAccessible* objectOf(IAccessible* parent, LONG id) {
     return a;
 }
 
+// Narrator's event for a live region's change (newer than MinGW's headers).
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
 // The window's events as a reader's hook hears them: (event, child id).
 std::vector<std::pair<DWORD, LONG>> heard;
 void CALLBACK hook(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG id, DWORD, DWORD) {
@@ -102,7 +106,7 @@ protected:
             << "the program's main window did not appear";
         DWORD process = 0;
         ::GetWindowThreadProcessId(window_, &process);
-        hook_ = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, &hook, process, 0,
+        hook_ = ::SetWinEventHook(EVENT_OBJECT_FOCUS, kLiveRegionChanged, nullptr, &hook, process, 0,
                                   WINEVENT_OUTOFCONTEXT);
         ASSERT_EQ(::AccessibleObjectFromWindow(window_, OBJID_CLIENT, IID_IAccessible,
                                                reinterpret_cast<void**>(&client_)),
@@ -173,6 +177,12 @@ TEST_F(MainWindowOverMsaa, ReadsAndDrivesTheWindowAsAReaderDoes) {
     EXPECT_TRUE(within(10000, [&] { return descriptionOf(list, 2) == L"正在播放"; })) << "the row did not play";
     EXPECT_TRUE(stateOf(list, 2) & STATE_SYSTEM_SELECTED);
     EXPECT_TRUE(descriptionOf(list, 1).empty());
+    // The status line is named by what it shows, which now follows the player.
+    const LONG statusLine = LONG(std::find_if(expected.begin(), expected.end(),
+                                              [](const auto& e) { return e.first == ROLE_SYSTEM_STATUSBAR; }) -
+                                 expected.begin()) + 1;
+    EXPECT_TRUE(within(20000, [&] { return !nameOf(client_, statusLine).empty(); }))
+        << "the status line says nothing while a file plays";
     ASSERT_EQ(client_->accDoDefaultAction(child(idOf(L"暂停"))), S_OK);
     EXPECT_TRUE(within(10000, [&] { return descriptionOf(list, 2) == L"已暂停"; })) << "暂停 did not pause";
     ASSERT_EQ(client_->accDoDefaultAction(child(idOf(L"播放"))), S_OK);
@@ -201,6 +211,9 @@ TEST_F(MainWindowOverMsaa, ReadsAndDrivesTheWindowAsAReaderDoes) {
     EXPECT_TRUE(wasHeard(EVENT_OBJECT_VALUECHANGE, CHILDID_SELF)) << "the slider's value";
     EXPECT_TRUE(wasHeard(EVENT_OBJECT_DESCRIPTIONCHANGE, 2)) << "the row's mark";
     EXPECT_TRUE(wasHeard(EVENT_OBJECT_SELECTION, 2)) << "the row's selection";
+    // The status line changes every few seconds while a file plays.
+    EXPECT_TRUE(within(20000, [&] { return wasHeard(EVENT_OBJECT_NAMECHANGE, statusLine); })) << "the status line's text";
+    EXPECT_TRUE(wasHeard(kLiveRegionChanged, statusLine)) << "the status line as a live region";
     list->Release();
     volume->Release();
 }
