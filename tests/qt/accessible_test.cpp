@@ -193,6 +193,16 @@ TEST_F(AccessibleProgram, TabSpaceEnterAndDeleteWorkWithoutTheMouse) {
     EXPECT_EQ(ui().超级列表框1.rowCount(), 1);
     EXPECT_EQ(program_->app().PlaylistPaths.size(), 1u);
 
+    // The arrows and the page keys move a slider as a drag does: the volume
+    // follows, and a reader reads the new value.
+    widgetOf(ui().滑块条1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(face(), Qt::Key_Right);
+    EXPECT_EQ(ui().滑块条1.position(), 101);
+    QTest::keyClick(face(), Qt::Key_PageDown);
+    EXPECT_EQ(ui().滑块条1.position(), 31) << "a tenth of 0..700 down";
+    EXPECT_EQ(program_->app().settings.ReadSetting(textFromUtf8("配置"), textFromUtf8("音量")), textFromUtf8("31"));
+    EXPECT_EQ(of(ui().滑块条1)->valueInterface()->currentValue().toInt(), 31);
+
     // Esc still closes the window from a button.
     bool destroyed = false;
     ui().window.onWillBeDestroyed = [&destroyed, inner = ui().window.onWillBeDestroyed] {
