@@ -27,6 +27,12 @@ EXPECTED = [
     ("push button", "黄色"),
 ]
 
+# The about window after its credits: (role, name).
+ABOUT_LINKS = [
+    ("link", "联系作者"), ("link", "软件更新"), ("link", "支持作者"), ("link", "桐枝工作室"), ("link", "网络赚钱"),
+    ("push button", "关闭"),
+]
+
 
 def fail(message):
     print("FAIL: " + message, flush=True)
@@ -52,13 +58,17 @@ def fresh(accessible):
     return accessible
 
 
-def main_window():
+def window_named(name):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "youyou-music":
             for window in app:
-                if window is not None and window.name == "柚柚音乐":
+                if window is not None and window.name == name:
                     return window
     return None
+
+
+def main_window():
+    return window_named("柚柚音乐")
 
 
 def child_named(parent, name):
@@ -158,6 +168,21 @@ if poll(5, lambda: fresh(chevron).name == "收起面板") is None:
 if not chevron.getState().contains(pyatspi.STATE_EXPANDED):
     fail("the open chevron is not expanded")
 ok("the chevron opens the panel and reads 收起面板")
+
+# The about window, opened from 关于: the credits as a text, then the links
+# by their texts and its close button, which closes it.
+press(child_named(window, "关于"))
+about = poll(10, lambda: window_named("关于柚柚音乐"))
+if not about:
+    fail("the about window did not appear on the accessibility bus")
+about_heard = [(child.getRoleName(), child.name) for child in about]
+if about_heard[1:] != ABOUT_LINKS or about_heard[:1] != [("label", about_heard[0][1])] \
+        or "欢迎使用！" not in about_heard[0][1]:
+    fail("the about window reads\n  " + "\n  ".join(map(str, about_heard)))
+press(child_named(about, "关闭"))
+if poll(10, lambda: window_named("关于柚柚音乐") is None) is None:
+    fail("关闭 did not close the about window")
+ok("the about window: the credits, %s; 关闭 closes it" % ", ".join(name for _, name in ABOUT_LINKS[:-1]))
 
 # Each change above was announced: a row chosen, its mark, the slider's
 # value, the chevron's name, and the status line's text, which changes every

@@ -5,7 +5,8 @@
 // IAccessible as Narrator and NVDA do: the children's roles and names, a
 // row's and the transport buttons' default actions (the playing row's
 // description follows the player), the volume slider's value, the
-// chevron's name and state, and the change events readers hear.
+// chevron's name and state, and the change events readers hear; then the
+// about window, opened from 关于, and its links.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -216,6 +217,57 @@ TEST_F(MainWindowOverMsaa, ReadsAndDrivesTheWindowAsAReaderDoes) {
     EXPECT_TRUE(wasHeard(kLiveRegionChanged, statusLine)) << "the status line as a live region";
     list->Release();
     volume->Release();
+}
+
+// The program's other skinned window, if one is shown.
+struct OtherWindow {
+    HWND main, found;
+    DWORD process;
+};
+BOOL CALLBACK lookAt(HWND w, LPARAM l) {
+    auto& s = *reinterpret_cast<OtherWindow*>(l);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(w, &process);
+    wchar_t cls[32] = {};
+    ::GetClassNameW(w, cls, 32);
+    if (w != s.main && process == s.process && ::IsWindowVisible(w) && std::wstring(cls) == L"YYSkinWindow")
+        s.found = w;
+    return s.found == nullptr;
+}
+HWND otherWindowOf(HWND main) {
+    OtherWindow search{main, nullptr, 0};
+    ::GetWindowThreadProcessId(main, &search.process);
+    ::EnumWindows(&lookAt, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(MainWindowOverMsaa, TheAboutWindowOpensFromItsButtonAndReadsItsLinks) {
+    ASSERT_EQ(client_->accDoDefaultAction(child(idOf(L"关于"))), S_OK);
+    HWND aboutWindow = nullptr;
+    ASSERT_TRUE(within(10000, [&] { return (aboutWindow = otherWindowOf(window_)) != nullptr; }))
+        << "the about window did not open";
+    IAccessible* about = nullptr;
+    ASSERT_EQ(::AccessibleObjectFromWindow(aboutWindow, OBJID_CLIENT, IID_IAccessible,
+                                           reinterpret_cast<void**>(&about)),
+              S_OK);
+    EXPECT_EQ(nameOf(about), L"关于柚柚音乐");
+    LONG count = 0;
+    about->get_accChildCount(&count);
+    ASSERT_GE(count, 1);
+    // First the credits as a text, then the links by their texts.
+    EXPECT_EQ(roleOf(about, 1), ROLE_SYSTEM_STATICTEXT);
+    EXPECT_NE(nameOf(about, 1).find(L"欢迎使用！"), std::wstring::npos);
+    std::vector<std::pair<LONG, std::wstring>> rest;
+    for (LONG id = 2; id <= count; ++id) rest.emplace_back(roleOf(about, id), nameOf(about, id));
+    const std::vector<std::pair<LONG, std::wstring>> expected{
+        {ROLE_SYSTEM_LINK, L"联系作者"},   {ROLE_SYSTEM_LINK, L"软件更新"}, {ROLE_SYSTEM_LINK, L"支持作者"},
+        {ROLE_SYSTEM_LINK, L"桐枝工作室"}, {ROLE_SYSTEM_LINK, L"网络赚钱"}, {ROLE_SYSTEM_PUSHBUTTON, L"关闭"},
+    };
+    EXPECT_EQ(rest, expected);
+    // 关闭 closes it, as its click does.
+    ASSERT_EQ(about->accDoDefaultAction(child(count)), S_OK);
+    EXPECT_TRUE(within(10000, [&] { return !::IsWindow(aboutWindow); })) << "关闭 did not close the about window";
+    about->Release();
 }
 
 }  // namespace
