@@ -267,6 +267,16 @@ TEST_F(Win32Controls, TheKeyboardFollowsTheTable) {
     EXPECT_EQ(::GetFocus(), native);
     ASSERT_TRUE(w->tabFrom(native, false));
     EXPECT_EQ(::GetFocus(), bar);
+    // The bar the keyboard is on moves with the arrows and the page keys,
+    // firing as a drag does.
+    auto& superBar = w->control<SuperBar>("多功能条1");
+    int changes = 0;
+    superBar.onPositionChanged = [&] { ++changes; };
+    ::SendMessageA(bar, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(superBar.position(), 1);
+    ::SendMessageA(bar, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(superBar.position(), 11) << "a tenth of 0..100";
+    EXPECT_EQ(changes, 2);
     ASSERT_TRUE(w->tabFrom(bar, false));
     EXPECT_EQ(w->keyboardControl(), &label) << "round the end";
     ASSERT_TRUE(w->tabFrom(face, true));
