@@ -1,6 +1,7 @@
 #include "platform/components.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -102,6 +103,73 @@ void SuperBar::setPosition(int position) {
     if (onPositionChanged) onPositionChanged();
 }
 
+namespace {
+
+struct ThumbSize {
+    int width, height;
+};
+
+ThumbSize thumbSize(BarThumb thumb, int barHeight) {
+    switch (thumb) {
+    case BarThumb::ProgressSquare:
+        return {16, 14};
+    case BarThumb::VolumeSquare:
+        return {14, 14};
+    case BarThumb::Default:
+        break;
+    }
+    return {10, std::max(4, barHeight)};
+}
+
+}  // namespace
+
+Rect SuperBar::thumbRect() const {
+    const ThumbSize size = thumbSize(spec().thumb, height());
+    const int travel = std::max(0, width() - size.width);
+    const long long span = (long long)maximum_ - minimum_;
+    const long long offset = (long long)position_ - minimum_;
+    const int x = span > 0 ? int(std::llround(double(offset) * travel / double(span))) : 0;
+    return {x, (height() - size.height) / 2, size.width, size.height};
+}
+
+int SuperBar::positionAt(int thumbLeft) const {
+    const int travel = std::max(0, width() - thumbSize(spec().thumb, height()).width);
+    if (travel == 0) return minimum_;
+    const int x = std::clamp(thumbLeft, 0, travel);
+    const long long span = (long long)maximum_ - minimum_;
+    return int(minimum_ + std::llround(double(x) * double(span) / travel));
+}
+
+int SuperBar::pageStep() const { return std::max(1, int(((long long)maximum_ - minimum_) / 10)); }
+
+void SuperBar::userPress(int x) {
+    const Rect thumb = thumbRect();
+    grip_ = x >= thumb.left && x < thumb.left + thumb.width ? x - thumb.left : thumb.width / 2;
+    pressed_ = true;
+    setPosition(positionAt(x - grip_));
+}
+
+void SuperBar::userDrag(int x) {
+    if (pressed_) setPosition(positionAt(x - grip_));
+}
+
+void SuperBar::userKey(Key key) {
+    // Sums in 64 bits: a step past either end of the 32-bit range clamps.
+    auto moveBy = [this](long long step) {
+        setPosition(int(std::clamp<long long>(position_ + step, minimum_, maximum_)));
+    };
+    switch (key) {
+    case Key::Left:
+    case Key::Down: moveBy(-1); break;
+    case Key::Right:
+    case Key::Up: moveBy(1); break;
+    case Key::PageDown: moveBy(-pageStep()); break;
+    case Key::PageUp: moveBy(pageStep()); break;
+    case Key::Home: setPosition(minimum_); break;
+    case Key::End: setPosition(maximum_); break;
+    }
+}
+
 ListView::ListView(const ControlSpec& spec)
     : Control(spec),
       textColour_(spec.textColour),
@@ -122,7 +190,23 @@ void ListView::removeRow(int index) {
         selection_ = -1;
     else if (selection_ > index)
         --selection_;
+    if (playerRow_ == index) {
+        playerRow_ = -1;
+        playerRowMark_.clear();
+    } else if (playerRow_ > index) {
+        --playerRow_;
+    }
     rowRemoved(index);
+}
+
+void ListView::setPlayerRow(int row, const Text& mark) {
+    if (row < 0 || row >= rowCount()) row = -1;
+    const Text shown = row < 0 ? Text() : mark;
+    if (row == playerRow_ && shown == playerRowMark_) return;
+    const int old = playerRow_;
+    playerRow_ = row;
+    playerRowMark_ = shown;
+    playerRowChanged(old);
 }
 
 Text ListView::rowTitle(int index) const {

@@ -1,5 +1,6 @@
 #include "backends/qt/qt_trans_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -29,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         label_.painted(event->rect());
+        if (hasFocus()) paintFocus(*this);
         if (label_.shownText().isEmpty()) return;
         const QRect part = event->rect() & label_.placeInWidget();
         if (part.isEmpty()) return;
@@ -37,6 +41,13 @@ protected:
         p.drawPixmap(QRectF(part), label_.picture(ratio),
                      QRectF(QPointF(part.topLeft() + label_.viewOffset()) * ratio, QSizeF(part.size()) * ratio));
     }
+    // Space and Enter press the button the keyboard is on; Esc and the rest
+    // go on to the window.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!pressedByKey(*event, label_)) QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         // Beside the label's place the press is the window's.
         if (!label_.placeInWidget().contains(event->position().toPoint())) {
@@ -227,7 +238,8 @@ void QtTransLabel::repaintIfRowsSent() {
 }
 
 void QtTransLabel::repaint() {
-    shown_ = toQString(text());
+    QString before = std::exchange(shown_, toQString(text()));
+    textShown(window_, *this, before, shown_);
     picture_ = QPixmap();
     if (QWidget* w = widget(); w && w->isVisible()) w->repaint();
 }

@@ -114,6 +114,7 @@ protected:
 
 private:
     void buildControls();
+    void takeKeyboardFocus();
     void revealControlsInView();
     bool isTextLabel(const QWidget* widget) const;
 
@@ -124,8 +125,8 @@ private:
     QObject* exposures_ = nullptr;  // watches the window's exposures
     WindowDrag drag_;
     DesktopEdges edges_;
-    int width_;
-    int height_;
+    int width_ = 0;
+    int height_ = 0;
     int alpha_ = 255;
     QPoint reported_;
     QSystemTrayIcon* tray_ = nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_window.h"
@@ -74,9 +76,12 @@ Win32TransLabel::Win32TransLabel(const ControlSpec& spec, Win32Window& window)
     : TransLabel(spec), window_(window), shown_(rectOf(*this)), wide_(wideFromText(text())) {}
 
 void Win32TransLabel::repaint() {
-    wide_ = wideFromText(text());
+    std::wstring now = wideFromText(text());
+    const bool changed = now != wide_;
+    wide_ = std::move(now);
     lines_.reset();
     window_.repaintNow(rectOf(*this));
+    if (changed) textShown(window_, *this);
 }
 
 void Win32TransLabel::geometryChanged() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_child_control.h"
 #include "backends/win32/win32_edit_box.h"
@@ -18,6 +19,7 @@
 #include "backends/win32/win32_timer.h"
 #include "backends/win32/win32_trans_label.h"
 #include "backends/win32/win32_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::win32 {
 
@@ -50,10 +52,9 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     }
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | (spec.minimisable ? WS_MINIMIZEBOX : 0);
     DWORD exStyle = WS_EX_LAYERED | (spec.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
-    int x = (::GetSystemMetrics(SM_CXSCREEN) - spec.width) / 2;
-    int y = (::GetSystemMetrics(SM_CYSCREEN) - spec.height) / 2;
-    hwnd_ = ::CreateWindowExA(exStyle, kWindowClass, spec.caption.c_str(), style, x, y, spec.width, spec.height,
-                              owner ? owner->hwnd() : nullptr, nullptr, instance(), this);
+    const Rect place = firstPlace(spec, {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    hwnd_ = ::CreateWindowExA(exStyle, kWindowClass, spec.caption.c_str(), style, place.left, place.top, place.width,
+                              place.height, owner ? owner->hwnd() : nullptr, nullptr, instance(), this);
     ::SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
 
     UINT_PTR timerId = 1;
@@ -110,6 +111,51 @@ HBITMAP Win32Window::skin() const {
         skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
     }
     return skin_;
+}
+
+void Win32Window::resizeTo(int width, int height) {
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The panel's controls left in view keep the keyboard only while seen.
+    if (keyboard_ && !access::inView(*this, *keyboard_)) setKeyboardControl(nullptr);
+    heightChanged(*this);
+}
+
+bool Win32Window::tabFrom(HWND from, bool backwards) {
+    const Control* current = from == hwnd_ ? keyboard_ : nullptr;
+    for (HWND w = from; w && w != hwnd_ && !current; w = ::GetParent(w)) current = controlOf(w);
+    // A control whose window is not made yet is passed over.
+    for (std::size_t tries = controls().size(); tries > 0; --tries) {
+        Control* next = access::nextFocus(*this, current, backwards);
+        if (!next) return false;
+        auto* child = dynamic_cast<LateChild*>(next);
+        if (!child || child->hwnd()) {
+            focusControl(*next);
+            return true;
+        }
+        current = next;
+    }
+    return false;
+}
+
+void Win32Window::focusControl(Control& control) {
+    if (auto* child = dynamic_cast<LateChild*>(&control)) {
+        if (!child->hwnd()) return;
+        setKeyboardControl(nullptr);
+        ::SetFocus(child->hwnd());
+        // An edit box reached so has its text selected.
+        if (control.kind() == ControlKind::EditBox) ::SendMessageA(child->hwnd(), EM_SETSEL, 0, -1);
+        return;
+    }
+    setKeyboardControl(&control);
+    ::SetFocus(hwnd_);
+    focusMoved(*this, control);
+}
+
+void Win32Window::setKeyboardControl(Control* control) {
+    if (control == keyboard_) return;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
+    keyboard_ = control;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
 }
 
 void Win32Window::show() {
@@ -308,6 +354,14 @@ void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
         }
         if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc, part);
     }
+    // The frame of the painted control the keyboard is on, over what is
+    // composed (it inverts what lies beneath).
+    if (keyboard_ && ::GetFocus() == hwnd_) {
+        RECT frame = rectOf(*keyboard_);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::DrawFocusRect(dc, &frame);
+    }
     ::SelectClipRgn(dc, nullptr);
     ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left, part.top,
              SRCCOPY);
@@ -389,9 +443,29 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* list = dynamic_cast<Win32ListView*>(controlOf(header->hwndFrom))) {
             if (header->code == NM_CLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), false);
             if (header->code == NM_RCLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), true);
+            if (header->code == LVN_ITEMCHANGED) list->itemChanged(*reinterpret_cast<NMLISTVIEW*>(lParam));
+            if (header->code == LVN_KEYDOWN) list->keyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
         }
         return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (keyboard_) invalidate(rectOf(*keyboard_));
+        break;
+    case WM_KEYDOWN:
+        // Space and Enter press the painted control the keyboard is on (a
+        // held key presses once).
+        if ((wParam == VK_SPACE || wParam == VK_RETURN) && keyboard_ && !(lParam & 0x40000000)) {
+            access::activate(*keyboard_);
+            return 0;
+        }
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT answer = answerGetObject(*this, nullptr, wParam, lParam)) return answer;
+        break;
+    case kAccessibleActionMessage:
+        runAction(*this, wParam, lParam);
+        return 0;
     case WM_APPCOMMAND:
         // A media key as the command the system made of it.
         if (system_.mediaKey(message, wParam, lParam)) return TRUE;
@@ -415,6 +489,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        forgetAccessible(*this);
+        keyboard_ = nullptr;
         fireWillBeDestroyed();
         if (trayIcon_) removeTrayIcon();
         for (const auto& c : controls())
