@@ -12,6 +12,7 @@
 
 #include "backends/qt/drop_files.h"
 #include "backends/qt/font_faces.h"
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -120,7 +121,15 @@ protected:
         list_.userDropFiles(FilesFromDrop(event->mimeData()->urls()));
     }
     void keyPressEvent(QKeyEvent* event) override {
-        // The keyboard moves the selection only; plays and deletes are clicks.
+        // Space and Enter play the selected row, Delete removes it, as the
+        // left and right clicks on it would; the arrows only move the
+        // selection.
+        if (pressedByKey(*event, list_)) return;
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (!event->isAutoRepeat() && list_.selection() >= 0) list_.userRightClick(list_.selection());
+            return;
+        }
         int row = list_.selection();
         switch (event->key()) {
         case Qt::Key_Up:
@@ -155,7 +164,7 @@ ListWidget* listWidget(QWidget* w) { return static_cast<ListWidget*>(w); }
 
 QtListView::QtListView(const ControlSpec& spec, QtWindow& window)
     : WidgetControl<ListView>(spec), font_(fontFor(spec.font)) {
-    adopt(new ListWidget(*this, window.widget()));
+    adopt(new ListWidget(*this, window.widget()), window);
 }
 
 QAbstractScrollArea* QtListView::scrollArea() const { return static_cast<QAbstractScrollArea*>(widget()); }
@@ -173,9 +182,15 @@ int QtListView::rowHeight() const {
 
 QString QtListView::shownTitle(int row) const { return toQString(rowTitle(row)); }
 
-void QtListView::rowsInserted(int, int) { rowsChanged(); }
+void QtListView::rowsInserted(int first, int count) {
+    rowsChanged();
+    qt::rowsInserted(*this, first, count);
+}
 
-void QtListView::rowRemoved(int) { rowsChanged(); }
+void QtListView::rowRemoved(int index) {
+    rowsChanged();
+    qt::rowRemoved(*this, index);
+}
 
 void QtListView::rowsChanged() {
     if (widget()) updateRangeLater();
@@ -199,7 +214,10 @@ void QtListView::updateRangeLater() {
 
 void QtListView::selectionChanged() {
     if (widget()) listWidget(widget())->viewport()->update();
+    selectionMoved(*this);
 }
+
+void QtListView::playerRowChanged(int oldRow) { playerRowMoved(*this, oldRow); }
 
 void QtListView::coloursChanged() {
     if (widget()) listWidget(widget())->viewport()->update();

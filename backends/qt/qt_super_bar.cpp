@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <optional>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_window.h"
 
 namespace yy::qt {
@@ -127,7 +128,7 @@ private:
 }  // namespace
 
 QtSuperBar::QtSuperBar(const ControlSpec& spec, QtWindow& window) : WidgetControl<SuperBar>(spec), window_(window) {
-    adopt(new BarWidget(*this, window.widget()));
+    adopt(new BarWidget(*this, window.widget()), window);
 }
 
 QRect QtSuperBar::thumbRect() const {
@@ -137,6 +138,7 @@ QRect QtSuperBar::thumbRect() const {
 
 void QtSuperBar::barChanged() {
     if (QWidget* w = widget()) w->update();
+    valueChanged(*this);
 }
 
 }  // namespace yy::qt

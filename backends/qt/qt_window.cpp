@@ -1,5 +1,6 @@
 #include "backends/qt/qt_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_assets.h"
 #include "backends/qt/qt_edit_box.h"
 #include "backends/qt/qt_icons.h"
@@ -21,6 +23,7 @@
 #include "backends/qt/qt_timer.h"
 #include "backends/qt/qt_trans_label.h"
 #include "backends/qt/qt_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -47,23 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        const QPixmap& skin = window_.skin();
-        // Only the parts asked for (tiling the whole face costs as much as
-        // the whole face, whatever the clip), each a plain copy where it
-        // lies within one tile of the picture.
-        const qreal ratio = skin.devicePixelRatio();
-        const QSize tile = skin.deviceIndependentSize().toSize();
-        for (const QRect& part : event->region()) {
-            if (skin.isNull() || tile.isEmpty()) {
-                p.fillRect(part, kPlainFace);
-                continue;
-            }
-            const QPoint inTile(part.x() % tile.width(), part.y() % tile.height());
-            if (inTile.x() + part.width() <= tile.width() && inTile.y() + part.height() <= tile.height())
-                p.drawPixmap(part, skin, QRectF(QPointF(inTile) * ratio, QSizeF(part.size()) * ratio).toRect());
-            else
-                p.drawTiledPixmap(part, skin, part.topLeft());
-        }
+        window_.paintFace(p, event->region());
         window_.widgetPainted();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -72,6 +59,19 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override { window_.drag().move(*event); }
     void mouseReleaseEvent(QMouseEvent*) override { window_.drag().release(); }
+    // Tab and Shift+Tab follow the window's table (the controls in view, in
+    // reading order), whichever control has the focus.
+    bool focusNextPrevChild(bool next) override {
+        const Control* from = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && w != this && !from; w = w->parentWidget())
+            for (const auto& c : window_.controls())
+                if (widgetOf(*c) == w) from = c.get();
+        Control* to = access::nextFocus(window_, from, !next);
+        QWidget* target = to ? widgetOf(*to) : nullptr;
+        if (!target) return false;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
             window_.spec().escCloses) {
@@ -120,7 +120,8 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
       form_(new FormWidget(*this, owner ? owner->widget() : nullptr,
                            Qt::FramelessWindowHint |
                                (owner || !spec.taskbarButton ? Qt::Tool : Qt::Window))),
-      drag_(*form_) {
+      drag_(*form_),
+      edges_(*form_) {
     form_->setWindowTitle(toQString(spec.caption));
     QRect screen;
     if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
@@ -131,11 +132,29 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
     form_->move(reported_);
     form_->setFixedSize(std::max(1, width_), std::max(1, height_));
     buildControls();
+    takeKeyboardFocus();
+    addAccessibleWindow(*this);
 }
 
 QtWindow::~QtWindow() {
+    removeAccessibleWindow(*this);
     // The widgets go first; the control objects (the base's) outlive them.
     delete form_;
+}
+
+// The painted buttons the table names take the focus from the keyboard
+// only (a click on one leaves the focus where it was), and Tab goes through
+// the controls in the table's order.
+void QtWindow::takeKeyboardFocus() {
+    QWidget* previous = nullptr;
+    for (const AccessibleSpec& spec : spec().accessible) {
+        const Control* c = spec.control.empty() ? nullptr : find(spec.control);
+        QWidget* w = c ? widgetOf(*c) : nullptr;
+        if (!w || !access::takesFocus(spec.role)) continue;
+        if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::TabFocus);
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void QtWindow::buildControls() {
@@ -144,9 +163,12 @@ void QtWindow::buildControls() {
         case ControlKind::Label:
             addControl(std::make_unique<QtLabel>(c, *this));
             break;
-        case ControlKind::TransLabel:
-            addControl(std::make_unique<QtTransLabel>(c, *this));
+        case ControlKind::TransLabel: {
+            auto label = std::make_unique<QtTransLabel>(c, *this);
+            textLabels_.push_back(label.get());
+            addControl(std::move(label));
             break;
+        }
         case ControlKind::EditBox:
             addControl(std::make_unique<QtEditBox>(c, *this));
             break;
@@ -167,6 +189,26 @@ void QtWindow::buildControls() {
 }
 
 QWidget* QtWindow::widget() const { return form_; }
+
+void QtWindow::paintFace(QPainter& p, const QRegion& region) const {
+    const QPixmap& skin = this->skin();
+    // Only the parts asked for (tiling the whole face costs as much as the
+    // whole face, whatever the clip), each a plain copy where it lies
+    // within one tile of the picture.
+    const qreal ratio = skin.devicePixelRatio();
+    const QSize tile = skin.deviceIndependentSize().toSize();
+    for (const QRect& part : region) {
+        if (skin.isNull() || tile.isEmpty()) {
+            p.fillRect(part, kPlainFace);
+            continue;
+        }
+        const QPoint inTile(part.x() % tile.width(), part.y() % tile.height());
+        if (inTile.x() + part.width() <= tile.width() && inTile.y() + part.height() <= tile.height())
+            p.drawPixmap(part, skin, QRectF(QPointF(inTile) * ratio, QSizeF(part.size()) * ratio).toRect());
+        else
+            p.drawTiledPixmap(part, skin, part.topLeft());
+    }
+}
 
 const QPixmap& QtWindow::skin() const { return system_.assets().pixmap(spec().skin); }
 
@@ -233,8 +275,12 @@ void QtWindow::userRestored() {
 }
 
 void QtWindow::moveTo(int left, int top) {
-    form_->move(left, top);
+    const bool wasBeyond = edges_.beyond();
+    edges_.move(QPoint(left, top));
     widgetMoved();
+    // Back from beyond the screen's edges, the window is what the user has
+    // reached for: it takes the focus (a dock meanwhile, it had lost it).
+    if (wasBeyond && !edges_.beyond() && visible()) activate();
 }
 
 void QtWindow::resizeTo(int width, int height) {
@@ -243,24 +289,64 @@ void QtWindow::resizeTo(int width, int height) {
     // A desktop window cannot be 0 wide; the program still reads 0 back.
     form_->setFixedSize(std::max(1, width), std::max(1, height));
     revealControlsInView();
+    heightChanged(*this);
 }
 
 // Controls wholly outside the window's face (the folded panel, an about
 // window still opening) are hidden: nothing of them can be seen, and the
 // window shows and paints faster without them. They appear as it grows.
+// A text label's widget covers just what of it can be seen
+// (qt_trans_label.h).
 //
 // Until the window is on screen all of them wait hidden, and they join it
 // right after it maps, before its first paint. Showing the first control
 // is what connects Qt to the desktop's accessibility bus, a wait of some
 // milliseconds that would otherwise come before the window appears.
 void QtWindow::revealControlsInView() {
-    const QRect face = form_->isVisible() ? QRect(0, 0, width_, height_) : QRect();
+    const QRect inView = face();
     for (QObject* child : form_->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow()) continue;
-        widget->setVisible(face.intersects(widget->geometry()));
+        if (!widget || widget->isWindow() || isTextLabel(widget)) continue;
+        widget->setVisible(inView.intersects(widget->geometry()));
     }
+    placeTextLabels();
 }
+
+QRect QtWindow::face() const { return form_->isVisible() ? QRect(0, 0, width_, height_) : QRect(); }
+
+bool QtWindow::isTextLabel(const QWidget* widget) const {
+    return std::any_of(textLabels_.begin(), textLabels_.end(),
+                       [&](const QtTransLabel* label) { return label->widget() == widget; });
+}
+
+void QtWindow::placeTextLabels() {
+    for (QtTransLabel* label : textLabels_) label->surroundingsChanged();
+}
+
+void QtWindow::repaintLabelsWithRowsSent() {
+    for (QtTransLabel* label : textLabels_) label->repaintIfRowsSent();
+}
+
+void controlMoved(QtWindow& window) { window.placeTextLabels(); }
+
+namespace {
+
+// Sees an exposure of the window before Qt shows its copy of it.
+class ExposureWatch final : public QObject {
+public:
+    ExposureWatch(QtWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) window_.repaintLabelsWithRowsSent();
+        return false;
+    }
+
+private:
+    QtWindow& window_;
+};
+
+}  // namespace
 
 void QtWindow::applyOpacity(int alpha) {
     alpha_ = alpha;
@@ -308,6 +394,10 @@ void QtWindow::show() {
     // A window the program gave no icon shows the program's own.
     if (form_->windowIcon().isNull()) form_->setWindowIcon(system_.defaultIcon());
     form_->show();
+    if (!exposures_ && form_->windowHandle()) {
+        exposures_ = new ExposureWatch(*this, form_);
+        form_->windowHandle()->installEventFilter(exposures_);
+    }
     revealControlsInView();
     form_->raise();
     form_->activateWindow();

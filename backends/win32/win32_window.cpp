@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_child_control.h"
 #include "backends/win32/win32_edit_box.h"
@@ -18,6 +19,7 @@
 #include "backends/win32/win32_timer.h"
 #include "backends/win32/win32_trans_label.h"
 #include "backends/win32/win32_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::win32 {
 
@@ -89,6 +91,12 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
 
 Win32Window::~Win32Window() {
     if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+    if (buffer_) {
+        ::SelectObject(buffer_, bufferFirstBitmap_);
+        ::DeleteObject(bufferBitmap_);
+        ::DeleteDC(buffer_);
+    }
+    if (skinPattern_) ::DeleteObject(skinPattern_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
 }
@@ -103,6 +111,51 @@ HBITMAP Win32Window::skin() const {
         skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
     }
     return skin_;
+}
+
+void Win32Window::resizeTo(int width, int height) {
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The panel's controls left in view keep the keyboard only while seen.
+    if (keyboard_ && !access::inView(*this, *keyboard_)) setKeyboardControl(nullptr);
+    heightChanged(*this);
+}
+
+bool Win32Window::tabFrom(HWND from, bool backwards) {
+    const Control* current = from == hwnd_ ? keyboard_ : nullptr;
+    for (HWND w = from; w && w != hwnd_ && !current; w = ::GetParent(w)) current = controlOf(w);
+    // A control whose window is not made yet is passed over.
+    for (std::size_t tries = controls().size(); tries > 0; --tries) {
+        Control* next = access::nextFocus(*this, current, backwards);
+        if (!next) return false;
+        auto* child = dynamic_cast<LateChild*>(next);
+        if (!child || child->hwnd()) {
+            focusControl(*next);
+            return true;
+        }
+        current = next;
+    }
+    return false;
+}
+
+void Win32Window::focusControl(Control& control) {
+    if (auto* child = dynamic_cast<LateChild*>(&control)) {
+        if (!child->hwnd()) return;
+        setKeyboardControl(nullptr);
+        ::SetFocus(child->hwnd());
+        // An edit box reached so has its text selected.
+        if (control.kind() == ControlKind::EditBox) ::SendMessageA(child->hwnd(), EM_SETSEL, 0, -1);
+        return;
+    }
+    setKeyboardControl(&control);
+    ::SetFocus(hwnd_);
+    focusMoved(*this, control);
+}
+
+void Win32Window::setKeyboardControl(Control* control) {
+    if (control == keyboard_) return;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
+    keyboard_ = control;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
 }
 
 void Win32Window::show() {
@@ -219,23 +272,78 @@ Control* Win32Window::controlOf(HWND child) const {
     return it == children_.end() ? nullptr : it->second;
 }
 
+void Win32Window::repaintInSight(HRGN region, const Control& below) {
+    if (!hwnd_) return;
+    HRGN inSight = ::CreateRectRgn(0, 0, width(), height());
+    ::CombineRgn(inSight, inSight, region, RGN_AND);
+    for (const auto& c : controls()) {
+        if (c.get() == &below) break;
+        if (c->kind() != ControlKind::Label || !c->spec().visible) continue;
+        const RECT r = rectOf(*c);
+        HRGN covered = ::CreateRectRgnIndirect(&r);
+        ::CombineRgn(inSight, inSight, covered, RGN_DIFF);
+        ::DeleteObject(covered);
+    }
+    RECT part;
+    if (::GetRgnBox(inSight, &part) != NULLREGION) {
+        // Drawn at once where the picture is as large as the face (a paint
+        // due meanwhile composes its own part afresh); else at the paint a
+        // new size brings.
+        if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
+            HDC target = ::GetDC(hwnd_);
+            ::SelectClipRgn(target, inSight);
+            compose(target, inSight, part);
+            ::ReleaseDC(hwnd_, target);
+        } else {
+            ::InvalidateRgn(hwnd_, inSight, FALSE);
+        }
+    }
+    ::DeleteObject(inSight);
+}
+
 void Win32Window::paint() {
+    // Only what needs it is composed: the parts of the face asked for.
+    HRGN asked = ::CreateRectRgn(0, 0, 0, 0);
+    const bool whole = ::GetUpdateRgn(hwnd_, asked, FALSE) == ERROR;
     PAINTSTRUCT ps;
     HDC target = ::BeginPaint(hwnd_, &ps);
     RECT client;
     ::GetClientRect(hwnd_, &client);
+    const SIZE size{std::max(1L, client.right), std::max(1L, client.bottom)};
     // Drawn off screen first, so a text never flickers over its background.
-    HDC dc = ::CreateCompatibleDC(target);
-    HBITMAP buffer = ::CreateCompatibleBitmap(target, std::max(1L, client.right), std::max(1L, client.bottom));
-    HGDIOBJ oldBitmap = ::SelectObject(dc, buffer);
-    if (HBITMAP face = skin())
-        tile(dc, face, client, 0, 0);
-    else
-        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    if (!buffer_ || size.cx != bufferSize_.cx || size.cy != bufferSize_.cy) {
+        if (!buffer_) {
+            buffer_ = ::CreateCompatibleDC(target);
+            bufferFirstBitmap_ = ::GetCurrentObject(buffer_, OBJ_BITMAP);
+        }
+        HBITMAP fresh = ::CreateCompatibleBitmap(target, size.cx, size.cy);
+        ::SelectObject(buffer_, fresh);
+        if (bufferBitmap_) ::DeleteObject(bufferBitmap_);
+        bufferBitmap_ = fresh;
+        bufferSize_ = size;
+    }
+    compose(target, whole ? nullptr : asked, ps.rcPaint);
+    ::EndPaint(hwnd_, &ps);
+    ::DeleteObject(asked);
+}
+
+void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
+    HDC dc = buffer_;
+    ::SelectClipRgn(dc, region);
+    if (HBITMAP face = skin()) {
+        if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(face);
+        tile(dc, skinPattern_, part, 0, 0);
+    } else {
+        ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
     ::SetBkMode(dc, TRANSPARENT);
-    // The lowest control first, so each one covers those stacked beneath.
+    // The lowest control first, so each one covers those stacked beneath;
+    // those outside the part are left alone.
     for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
         if (!(*it)->spec().visible) continue;
+        const RECT place = rectOf(**it);
+        RECT overlap;
+        if (!::IntersectRect(&overlap, &place, &part)) continue;
         if (auto* label = dynamic_cast<const Win32Label*>(it->get())) {
             label->paint(dc);
             continue;
@@ -244,14 +352,19 @@ void Win32Window::paint() {
             list->paintPlace(dc);
             continue;
         }
-        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc);
+        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc, part);
     }
-    ::BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteObject(buffer);
-    ::DeleteDC(dc);
-    ::EndPaint(hwnd_, &ps);
+    // The frame of the painted control the keyboard is on, over what is
+    // composed (it inverts what lies beneath).
+    if (keyboard_ && ::GetFocus() == hwnd_) {
+        RECT frame = rectOf(*keyboard_);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::DrawFocusRect(dc, &frame);
+    }
+    ::SelectClipRgn(dc, nullptr);
+    ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left, part.top,
+             SRCCOPY);
 }
 
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -330,9 +443,29 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* list = dynamic_cast<Win32ListView*>(controlOf(header->hwndFrom))) {
             if (header->code == NM_CLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), false);
             if (header->code == NM_RCLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), true);
+            if (header->code == LVN_ITEMCHANGED) list->itemChanged(*reinterpret_cast<NMLISTVIEW*>(lParam));
+            if (header->code == LVN_KEYDOWN) list->keyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
         }
         return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (keyboard_) invalidate(rectOf(*keyboard_));
+        break;
+    case WM_KEYDOWN:
+        // Space and Enter press the painted control the keyboard is on (a
+        // held key presses once).
+        if ((wParam == VK_SPACE || wParam == VK_RETURN) && keyboard_ && !(lParam & 0x40000000)) {
+            access::activate(*keyboard_);
+            return 0;
+        }
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT answer = answerGetObject(*this, nullptr, wParam, lParam)) return answer;
+        break;
+    case kAccessibleActionMessage:
+        runAction(*this, wParam, lParam);
+        return 0;
     case WM_APPCOMMAND:
         // A media key as the command the system made of it.
         if (system_.mediaKey(message, wParam, lParam)) return TRUE;
@@ -356,6 +489,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        forgetAccessible(*this);
+        keyboard_ = nullptr;
         fireWillBeDestroyed();
         if (trayIcon_) removeTrayIcon();
         for (const auto& c : controls())

@@ -63,15 +63,29 @@ public:
     void invalidate(const RECT& r) {
         if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
     }
+    // Repaints what of `region` lies on the face and is not covered by the
+    // opaque controls (Labels) above `below`: at once, composed and put on
+    // the screen from here (the messages of a paint cost more than the
+    // painting), or at the next paint while one is due anyway.
+    void repaintInSight(HRGN region, const Control& below);
+
+    // The keyboard. Tab goes through the controls in the order of the
+    // window's table; a painted control (which has no window of its own)
+    // holds the focus while the window has it, shows a dotted frame, and is
+    // pressed by Space and Enter.
+    // Moves the focus on from the focused window `from`; false when there is
+    // nowhere to go.
+    bool tabFrom(HWND from, bool backwards);
+    void focusControl(Control& control);
+    // The painted control the keyboard is on (null when none is).
+    const Control* keyboardControl() const { return keyboard_; }
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     void moveTo(int left, int top) override {
         ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    void resizeTo(int width, int height) override {
-        ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    void resizeTo(int width, int height) override;
     void applyOpacity(int alpha) override {
         if (alpha == opacity_) return;
         opacity_ = alpha;
@@ -89,6 +103,9 @@ private:
     }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    // Composes `part` of the face (within `region`, or all of it when null)
+    // in the buffer and copies it to `target`.
+    void compose(HDC target, HRGN region, const RECT& part);
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
@@ -96,6 +113,7 @@ private:
     void createLateControls(bool inViewOnly);
     void pressed(int x, int y, WPARAM keys, bool second);
     void draggedTo(POINT screen);
+    void setKeyboardControl(Control* control);
 
     // A press on the background or a Label: where it was made, and where
     // the window was then.
@@ -108,9 +126,17 @@ private:
     HWND hwnd_ = nullptr;
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
+    HBRUSH skinPattern_ = nullptr;  // made at the first paint
+    // The face is composed here before it goes to the screen; kept from
+    // paint to paint, as large as the window.
+    HDC buffer_ = nullptr;
+    HBITMAP bufferBitmap_ = nullptr;
+    HGDIOBJ bufferFirstBitmap_ = nullptr;
+    SIZE bufferSize_{};
     HICON icon_ = nullptr;
     HICON trayIcon_ = nullptr;
     int opacity_ = 255;
+    Control* keyboard_ = nullptr;
     bool opened_ = false;
     std::map<HWND, Control*> children_;
     // In form order, each with its control (see LateChild).
