@@ -175,8 +175,8 @@ public:
     std::function<void()> onLeftClick;
     std::function<void()> onRightClick;
     std::function<void()> onMouseMove;
-    // Files dropped on the list, folders already opened up into the files
-    // they hold, in the order the backend found them.
+    // Files and folders dropped on the list, as absolute paths in the order
+    // they came (the playlist opens the folders up).
     std::function<void(const std::vector<Text>&)> onFilesDropped;
 
     // Input from the user: a click on a row (or -1 for empty space) first

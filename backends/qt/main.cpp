@@ -1,10 +1,13 @@
-// The desktop program: Qt's application object, the desktop services, the
-// system mixer and the power-off, then the program itself.
+// The desktop program: Qt's application object, the claim on the desktop
+// session, the desktop services, the system mixer and the power-off, then
+// the program itself with the files it was given:
+//   youyou-music [FILE | FOLDER | file://ADDRESS]...
 #include <QApplication>
 
 #include "app/program.h"
 #include "backends/qt/logind_power.h"
 #include "backends/qt/mpris_controls.h"
+#include "backends/qt/qt_instance.h"
 #include "backends/qt/qt_audio_module.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
@@ -16,6 +19,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // What this start was given to open, and whether another copy plays
+    // already: that is found out on a thread while the window is built.
+    const yy::OpenRequest request = yy::qt::CommandLine(argc, argv);
+    yy::qt::QtInstances instances(request);
     // The player (and the media framework) loads when first used.
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
     yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
@@ -33,5 +40,7 @@ int main(int argc, char** argv) {
     // Media keys and the desktop's player widget.
     yy::qt::MprisControls mpris;
     platform.mediaControls = &mpris;
+    platform.instances = &instances;
+    platform.startRequest = request;
     return yy::RunProgram(platform);
 }

@@ -114,7 +114,7 @@ protected:
     void dropEvent(QDropEvent* event) override {
         if (!CarriesFiles(event->mimeData())) return;
         event->acceptProposedAction();
-        list_.userDropFiles(FilesFromDrop(event->mimeData()->urls()));
+        list_.userDropFiles(PathsFromDrop(event->mimeData()->urls()));
     }
     void keyPressEvent(QKeyEvent* event) override {
         // The keyboard moves the selection only; plays and deletes are clicks.

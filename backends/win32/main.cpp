@@ -1,10 +1,13 @@
-// The Windows program: the services over Win32, the mixer over winmm, the
-// player over MCI, the keyboard's media keys, then the program itself.
+// The Windows program: the claim on the desktop session, the services over
+// Win32, the mixer over winmm, the player over MCI, the keyboard's media
+// keys, then the program itself with the files it was given:
+//   youyou-music.exe [FILE | FOLDER | file:///ADDRESS]...
 #include <windows.h>
 
 #include "app/program.h"
 #include "backends/win32/mci_media_play.h"
 #include "backends/win32/settings_place.h"
+#include "backends/win32/win32_instance.h"
 #include "backends/win32/win32_media_keys.h"
 #include "backends/win32/win32_power.h"
 #include "backends/win32/win32_services.h"
@@ -12,10 +15,15 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace yy::win32;
+    // What this start was given to open; a start that finds the player
+    // running hands it over here, before any window is made.
+    const yy::OpenRequest request = CommandLine();
+    Win32Instances instances(request);
     ResourceAssets assets;
     Win32MediaKeys mediaKeys;
     Win32WindowSystem windows(assets, makeMciMediaPlay);
     windows.setMediaKeys(&mediaKeys);
+    windows.setInstances(&instances);
     Win32Dialogs dialogs;
     Win32Shell shell;
     Win32Screen screen;
@@ -29,5 +37,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                           random,  files,   events, assets, mixer, chooseSettingsPlace(defaultSettingsFolder(), applicationDataFolder)};
     platform.pathSeparator = '\\';
     platform.mediaControls = &mediaKeys;
+    platform.instances = &instances;
+    platform.startRequest = request;
     return yy::RunProgram(platform);
 }
