@@ -132,10 +132,13 @@ QVariantMap rootProperties() {
         {QStringLiteral("Identity"), QStringLiteral("柚柚音乐")},
         {QStringLiteral("DesktopEntry"), QStringLiteral("youyou-music")},
         {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
-        // The four types, under the names desktops know them by.
+        // The four types under every name desktops know them by, as the
+        // menu entry (youyou-music.desktop) lists them.
         {QStringLiteral("SupportedMimeTypes"),
-         QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-wav"), QStringLiteral("audio/wav"),
-                     QStringLiteral("audio/x-ms-wma"), QStringLiteral("audio/aac"), QStringLiteral("audio/x-aac")}},
+         QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/mp3"), QStringLiteral("audio/x-mp3"),
+                     QStringLiteral("audio/x-wav"), QStringLiteral("audio/wav"), QStringLiteral("audio/vnd.wave"),
+                     QStringLiteral("audio/aac"), QStringLiteral("audio/x-aac"), QStringLiteral("audio/x-ms-wma"),
+                     QStringLiteral("audio/wma")}},
     };
 }
 

@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QTest>
 
@@ -135,6 +136,19 @@ TEST_F(Mpris, ShowsThePlayerAndItsFile) {
               QStringLiteral("柚柚音乐"));
     EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("DesktopEntry")).toString(),
               QStringLiteral("youyou-music"));
+    for (const char* can : {"CanQuit", "CanRaise"})
+        EXPECT_TRUE(property(QStringLiteral("org.mpris.MediaPlayer2"), QString::fromLatin1(can)).toBool()) << can;
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedUriSchemes")).toStringList(),
+              QStringList{QStringLiteral("file")});
+    // The types the menu entry offers to open, no more and no fewer.
+    QFile entry(QStringLiteral(YY_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QStringList offered;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType=")) offered = QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(offered.contains(QStringLiteral("audio/mpeg")));
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedMimeTypes")).toStringList(),
+              offered);
     EXPECT_EQ(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     EXPECT_FALSE(property(kPlayer, QStringLiteral("CanSeek")).toBool());
     EXPECT_EQ(property(kPlayer, QStringLiteral("Position")).toLongLong(), 1500000);
