@@ -114,13 +114,15 @@ struct AlsaMixerApi::Impl {
         Open() = default;
         Open(const Open&) = delete;
         Open& operator=(const Open&) = delete;
+        ~Open() { forgetWatched(); }
         // Closing a mixer reports its elements removed: nobody listens any
         // more by then.
-        ~Open() {
+        void forgetWatched() {
             if (!watched) return;
             snd_mixer_set_callback(watched.get(), nullptr);
             for (snd_mixer_elem_t* e = snd_mixer_first_elem(watched.get()); e; e = snd_mixer_elem_next(e))
                 snd_mixer_elem_set_callback(e, nullptr);
+            watched.reset();
         }
     };
 
@@ -141,8 +143,22 @@ struct AlsaMixerApi::Impl {
     snd_mixer_t* current(MixerHandle h) {
         Open* o = find(h);
         if (!o) return nullptr;
-        snd_mixer_handle_events(o->values.get());
+        if (snd_mixer_handle_events(o->values.get()) < 0) reconnect(h, *o);
         return o->values.get();
+    }
+
+    // The device went away, and may be back: a sound server that was
+    // restarted answers only a new connection. The handle's mixer is opened
+    // afresh (while the device is still away the old one stays, and the
+    // call fails as before), and watched again when it was.
+    void reconnect(MixerHandle h, Open& o) {
+        Mixer fresh = openMixer(device);
+        if (!fresh) return;
+        o.values = std::move(fresh);
+        if (o.window == 0) return;
+        stopWatching(o);
+        o.forgetWatched();
+        watch(h, o);
     }
 
     // The element and side a value call names, or the result that refuses

@@ -35,14 +35,16 @@ void ApplyPlayMode(App& app) {
     const std::int32_t position = player.positionMs();
     const std::int32_t length = player.lengthMs();
     const bool atEnd = position == length;
-    // A file that has not moved from where it started is finished only when
-    // the player is not playing it: one that cannot be opened (position -1)
-    // or that stopped at once. A real player that has just started, or that
-    // the user paused right away, may not have moved yet at this tick, and
-    // skipping it would be wrong.
+    // Short of its end, a file is finished only when the player is not
+    // playing it and it cannot go on by itself: one that could not be
+    // opened (nothing open, position -1 as at its start), or one that
+    // stopped where its stream broke (a damaged file, the sound server gone
+    // mid-song). A real player that has just started, or that the user
+    // paused right away, may not have moved yet at this tick, and skipping
+    // it would be wrong.
     const PlayState state = player.playState();
-    const bool stuck = state == PlayState::NotOpen || state == PlayState::Stopped;
-    const bool fileFinished = atEnd || (position == app.StartPosition && stuck);
+    const bool fileFinished = atEnd || state == PlayState::Stopped ||
+                              (state == PlayState::NotOpen && position == app.StartPosition);
     switch (app.PlayMode) {
     case PlayListOnce:
         if (fileFinished) AdvanceAfterFinishedFile(app, /*wrapAround=*/false);

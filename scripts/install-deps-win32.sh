@@ -22,23 +22,11 @@ packages=(
   fonts-arphic-uming
 )
 
-export DEBIAN_FRONTEND=noninteractive
-updated=no
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  apt-get update -q
-  updated=yes
-fi
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  [[ $updated == yes ]] || apt-get update -q
-  apt-get install -y -q "${missing[@]}"
-fi
+# The i386 packages come with the package lists refreshed after this.
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+# shellcheck source=apt_install.sh
+source "$(dirname "$0")/apt_install.sh"
+yy_apt_install "${packages[@]}"
 
 if ! locale -a | grep -qix 'zh_CN.utf8'; then
   sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen

@@ -38,16 +38,9 @@ packages=(
   python3 python3-pil python3-numpy fonts-dejavu-core
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
-fi
+# shellcheck source=apt_install.sh
+source "$(dirname "$0")/apt_install.sh"
+yy_apt_install "${packages[@]}"
 
 # The Windows program: cross-built and tested under Wine.
 bash "$(dirname "$0")/install-deps-win32.sh"

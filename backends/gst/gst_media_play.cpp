@@ -157,6 +157,7 @@ private:
     bool settle(GstClockTime timeout, bool failWhenStalled = false);
     bool park();
     bool seek(std::int32_t ms);
+    bool restartAt(std::int32_t ms);
     std::int32_t playingPosition();
     void drainBus();
     void pollBus();
@@ -171,7 +172,7 @@ private:
     std::int32_t length_ = 0;
     std::int32_t held_ = 0;  // the position while not playing; the last one read while playing
     bool atEnd_ = false;
-    bool mustSeek_ = false;  // streaming stopped on an error: a seek restarts it
+    bool mustRestart_ = false;  // the stream broke: the pipeline is let go and starts again at the next play
     bool eosPosted_ = false;    // read off the bus, not yet acted on
     bool errorPosted_ = false;  // likewise
 };
@@ -277,7 +278,7 @@ void GstMediaPlay::pollBus() {
     const bool eos = std::exchange(eosPosted_, false);
     if (error && !atEnd_) {
         stopAfterFailure();
-    } else if (eos && !mustSeek_) {
+    } else if (eos && !mustRestart_) {
         // A stream that broke also drains to its end: that is no end of the file.
         atEnd_ = true;
         mode_ = Mode::Stopped;
@@ -286,14 +287,21 @@ void GstMediaPlay::pollBus() {
     }
 }
 
-// The stream broke (a decoding error, the output went away): the file stops
-// where it was, and the next start seeks there to get the stream going
-// again. When the pipeline cannot even pause, nothing is left open.
+// The stream broke (a decoding error, the output went away: a sound server
+// that stopped): the file stops where it was, as Stopped, and the pipeline
+// lets go of everything it holds, the output first; a server that went away
+// cannot take the old connection back. The next start builds the stream up
+// again from there (restartAt), through a new connection.
 void GstMediaPlay::stopAfterFailure() {
     if (mode_ == Mode::Playing) playingPosition();
     mode_ = Mode::Stopped;
-    mustSeek_ = true;
-    if (!park()) teardown();
+    mustRestart_ = true;
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+}
+
+// Starts a pipeline let go after a failure again, paused at `ms`.
+bool GstMediaPlay::restartAt(std::int32_t ms) {
+    return changeState(GST_STATE_PAUSED, kOpenTimeout) && seek(ms);
 }
 
 void GstMediaPlay::teardown() {
@@ -308,7 +316,7 @@ void GstMediaPlay::teardown() {
     length_ = 0;
     held_ = 0;
     atEnd_ = false;
-    mustSeek_ = false;
+    mustRestart_ = false;
     eosPosted_ = false;
     errorPosted_ = false;
 }
@@ -520,7 +528,7 @@ bool GstMediaPlay::playFrom(std::int32_t from) {
     if (from == -1) {
         if (atEnd_) return true;  // played to its end: nothing is left to play
         if (mode_ == Mode::Playing) return true;
-        if (mustSeek_ && !seek(held_)) {
+        if (mustRestart_ && !restartAt(held_)) {
             stopAfterFailure();
             return false;
         }
@@ -528,24 +536,23 @@ bool GstMediaPlay::playFrom(std::int32_t from) {
         const std::int32_t target = std::clamp(from, 0, length_);
         if (target == length_) {
             // Playing from the end ends at once.
-            if (!park()) {
+            if (!mustRestart_ && !park()) {
                 teardown();
                 return false;
             }
             mode_ = Mode::Stopped;
             atEnd_ = true;
-            mustSeek_ = false;
             held_ = length_;
             return true;
         }
-        if (!seek(target)) {
+        if (!(mustRestart_ ? restartAt(target) : seek(target))) {
             stopAfterFailure();
             return false;
         }
         atEnd_ = false;
         held_ = target;
     }
-    mustSeek_ = false;
+    mustRestart_ = false;
     if (!changeState(GST_STATE_PLAYING, kChangeTimeout)) {
         stopAfterFailure();
         return false;
@@ -573,14 +580,14 @@ bool GstMediaPlay::pause() {
 bool GstMediaPlay::stopAndRewind() {
     pollBus();
     if (!pipeline_) return false;
-    if (!park()) {
+    if (!mustRestart_ && !park()) {
         teardown();
         return false;
     }
     mode_ = Mode::Stopped;
     atEnd_ = false;
     held_ = 0;
-    mustSeek_ = !seek(0);
+    if (!mustRestart_ && !seek(0)) stopAfterFailure();  // the next start builds it up again at 0
     return true;
 }
 

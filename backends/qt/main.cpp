@@ -1,18 +1,22 @@
-// The desktop program: Qt's application object, the claim on the desktop
-// session, the desktop services, the system mixer and the power-off, then
-// the program itself with the files it was given:
+// The desktop program: the crash log, Qt's application object, the claim on
+// the desktop session, the desktop services, the system mixer and the
+// power-off, then the program itself with the files it was given:
 //   youyou-music [FILE | FOLDER | file://ADDRESS]...
 #include <QApplication>
 
 #include "app/program.h"
+#include "backends/qt/crash_log.h"
 #include "backends/qt/logind_power.h"
 #include "backends/qt/mpris_controls.h"
-#include "backends/qt/qt_instance.h"
 #include "backends/qt/qt_audio_module.h"
+#include "backends/qt/qt_instance.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
 
 int main(int argc, char** argv) {
+    // First, so that a crash anywhere after, the toolkit's start included,
+    // leaves its reason in the crash log.
+    yy::qt::installCrashLog();
     // The window docks at screen edges and is placed by screen coordinates,
     // which only X11 offers: on a Wayland desktop it runs through XWayland
     // unless Qt's platform was chosen explicitly.

@@ -1,10 +1,12 @@
-// The Windows program: the claim on the desktop session, the services over
-// Win32, the mixer over winmm, the player over MCI, the keyboard's media
-// keys, then the program itself with the files it was given:
+// The Windows program: the crash log, the claim on the desktop session, the
+// services over Win32, the mixer over winmm, the player over MCI, the
+// keyboard's media keys, then the program itself with the files it was
+// given:
 //   youyou-music.exe [FILE | FOLDER | file:///ADDRESS]...
 #include <windows.h>
 
 #include "app/program.h"
+#include "backends/win32/crash_log.h"
 #include "backends/win32/mci_media_play.h"
 #include "backends/win32/settings_place.h"
 #include "backends/win32/win32_instance.h"
@@ -15,6 +17,8 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace yy::win32;
+    // First, so that a crash anywhere after leaves its reason behind.
+    installCrashLog();
     // What this start was given to open; a start that finds the player
     // running hands it over here, before any window is made.
     const yy::OpenRequest request = CommandLine();

@@ -184,8 +184,12 @@ TEST(GstDecoders, SteeringGstreamersPluginsKeepsItsWholeRegistry) {
     EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
 }
 
-// The sound server's client library is big; it is loaded only where a
-// server could answer.
+// The sound server's client library is big; the player asks for pulsesink,
+// which loads it, only where a server could answer. Where ALSA's own
+// configuration sends `default` to the server (a desktop with PulseAudio's
+// ALSA plugin), alsasink loads the library on its own: that is the
+// machine's choice, so the test looks at GStreamer's plugin for the server,
+// which only the player's asking brings in.
 TEST(GstDecoders, SoundServerIsAskedOnlyWhereOneCouldAnswer) {
     namespace fs = std::filesystem;
     for (const char* system : {"/run/pulse/native", "/var/run/pulse/native"})
@@ -203,7 +207,10 @@ TEST(GstDecoders, SoundServerIsAskedOnlyWhereOneCouldAnswer) {
     EXPECT_FALSE(yy::gst::soundServerMayAnswer());
     const std::string& sink = yy::defaultAudioSink();
     EXPECT_NE(sink, "pulsesink");
-    EXPECT_FALSE(mapped("libpulse")) << "asked a sound server that cannot be there";
+    if (!yy::gst::everyPluginProvided()) {  // a registry filled as the player asks
+        EXPECT_FALSE(described("pulseaudio")) << "looked for pulsesink where no server can be";
+    }
+    EXPECT_FALSE(mapped("libgstpulseaudio")) << "asked a sound server that cannot be there";
 
     // Each of these makes a server possible.
     const std::vector<fs::path> hints = {root / "runtime" / "pulse" / "native", root / "config" / "pulse" / "client.conf",

@@ -219,6 +219,37 @@ TEST_F(Transport, UnplayableFilesAreRunThroughOneRowPerTick) {
     EXPECT_EQ(selection(), 2);
 }
 
+// A file whose stream breaks in the middle (the sound server stopped) ends
+// as one that cannot be played: the list modes go on to the next row at the
+// next tick; the others wait for the user, and play starts the file again.
+TEST(ListModes, AFileWhoseStreamBreaksEndsAsAnUnplayableOneDoes) {
+    const struct {
+        int mode;
+        int rowAfter;
+    } cases[] = {{4, 1}, {2, 1}, {1, 0}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Harness h;
+        StartWith(h, {5000, 5000}, c.mode);
+        h.clickRow(0);
+        h.seconds(2);
+        h.player().breakOff();
+        h.seconds(1);
+        EXPECT_EQ(h.ui().超级列表框1.selection(), c.rowAfter);
+        if (c.rowAfter == 1) {
+            EXPECT_EQ(h.player().openPath(), "m\\2.mp3");
+            EXPECT_EQ(h.player().playState(), PlayState::Playing);
+            continue;
+        }
+        h.seconds(3);
+        EXPECT_EQ(h.player().playState(), PlayState::Stopped);
+        EXPECT_EQ(h.player().positionMs(), 2000) << "it stays where it broke";
+        h.press(h.ui().透明标签3);
+        EXPECT_EQ(h.player().playState(), PlayState::Playing);
+        EXPECT_EQ(h.player().positionMs(), 0);
+    }
+}
+
 TEST_F(Transport, UnplayableFilesGoRoundAndRoundInModeTwo) {
     startWith({-1, -1}, 2);
     h.clickRow(0);

@@ -9,6 +9,8 @@ program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../../scripts/xvfb.sh
 source "$here/../../scripts/xvfb.sh"
+# shellcheck source=../../scripts/sound_server.sh
+source "$here/../../scripts/sound_server.sh"
 
 # Never the desktop's own bus: the script runs itself on a bus of its own.
 if [[ -z "${YY_MPRIS_E2E_BUS:-}" ]]; then
@@ -54,6 +56,7 @@ fi
 # A restored start: three files in the list, volume 100, play mode 4.
 mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐" "$work/music"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+yy_no_real_mixer "$HOME"  # the volume is set over the bus
 for f in a:30 b:20 c:20; do
   sox -n -r 44100 -c 2 "$work/music/${f%:*}.wav" synth "${f#*:}" sine 440 vol 0.05 || fail "sox"
 done

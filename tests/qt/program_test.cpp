@@ -21,46 +21,15 @@
 #include "mixer/mixer_volume.h"
 #include "platform/encoding.h"
 #include "tests/media/sample_files.h"
+#include "tests/qt/desktop_program.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/sim/sim_mixer.h"
 
 namespace yy::qt {
 namespace {
 
-class NoPower final : public Power {
-public:
-    bool switchOff() override { return false; }
-};
-
-// The desktop services over fresh home and configuration folders.
-class Desktop {
-public:
-    // A mixer given is used in place of ALSA (on a card that is not there).
-    explicit Desktop(const std::filesystem::path& home, MixerApi* givenMixer = nullptr) {
-        qputenv("HOME", QByteArray::fromStdString(home.string()));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "config").string()));
-        services = std::make_unique<QtServices>(
-            [](const ControlSpec& spec) { return makeGstMediaPlay(spec, "fakesink sync=true"); });
-        mixer = std::make_unique<AlsaMixerApi>(services->events, "yy_no_such_card");
-        platform = std::make_unique<Platform>(Platform{services->windows, services->dialogs, services->shell,
-                                                       services->screen, services->clock, power, services->random,
-                                                       services->files, services->events, services->assets,
-                                                       givenMixer ? *givenMixer : *mixer,
-                                                       services->settings});
-    }
-    std::unique_ptr<QtServices> services;
-    NoPower power;
-    std::unique_ptr<AlsaMixerApi> mixer;
-    std::unique_ptr<Platform> platform;
-};
-
-template <class Done>
-bool pumpUntil(Done done, int limitMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) QTest::qWait(20);
-    return done();
-}
+using test::Desktop;
+using test::pumpUntil;
 
 TEST(Program, PlaysAStoredPlaylistAndRestoresItAfterARestart) {
     test::testApp();
@@ -121,7 +90,7 @@ TEST(Program, OpensTheMixerOnceTheWindowHasShownAndGivesItTheRestoredVolume) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     SimMixer mixer;
-    Desktop desktop(std::filesystem::path(home.path().toStdString()), &mixer);
+    Desktop desktop(std::filesystem::path(home.path().toStdString()), {.mixer = &mixer});
     std::filesystem::create_directories(desktop.platform->settings.folder);
     std::ofstream(desktop.platform->settings.file, std::ios::binary) << textFromUtf8("[配置]\r\n音量=350\r\n");
 

@@ -14,6 +14,8 @@ if [[ -z "${YY_SCALE_E2E_BUS:-}" ]]; then
 fi
 # shellcheck source=e2e_common.sh
 source "$here/e2e_common.sh"
+# shellcheck source=../../scripts/sound_server.sh
+source "$here/../../scripts/sound_server.sh"
 pc() { playerctl -p youyou_music "$@" 2>/dev/null; }
 YY_XVFB_SCREEN=1600x1200x24 yy_start_xvfb || fail "cannot start Xvfb"
 export DISPLAY="$YY_XVFB_DISPLAY" LC_ALL=C.UTF-8
@@ -25,6 +27,7 @@ for scale in 1 1.5 2; do
   rm -rf "$work/home" "$work/config"
   mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐"
   export HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_SCALE_FACTOR="$scale"
+  yy_no_real_mixer "$HOME"  # the volume slider is clicked at both ends
   { printf '[配置]\r\n透明度=240\r\n音量=100\r\n播放模式=4\r\ncici=3\r\n[列表]\r\n'
     printf '1=%s\r\n2=%s\r\n' "$work/a.wav" "$work/b.wav"; } | iconv -f UTF-8 -t GB18030 >"$work/config/柚柚音乐/播放列表.ylz"
   "$program" >"$work/program.log" 2>&1 &

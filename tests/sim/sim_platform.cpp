@@ -143,6 +143,11 @@ bool SimMediaPlay::playFrom(std::int32_t from) {
     return true;
 }
 
+void SimMediaPlay::breakOff() {
+    update();
+    if (state_ == PlayState::Playing || state_ == PlayState::Paused) state_ = PlayState::Stopped;
+}
+
 bool SimMediaPlay::pause() {
     calls.push_back("pause");
     update();

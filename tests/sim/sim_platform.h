@@ -91,6 +91,10 @@ public:
     std::vector<std::string> calls;  // "open:<path>", "play:-1", "pause", …
     // Like a real output, the position stays put this long after a start.
     int startLatencyMs = 0;
+    // The stream breaks where it is (a damaged file, the sound server gone
+    // mid-song): as the real players leave it, the file stays open, Stopped
+    // there.
+    void breakOff();
     const Text& openPath() const { return path_; }
 
 private:
