@@ -59,7 +59,7 @@ OpenRequest CommandLine() {
     return request;
 }
 
-Win32Instances::Win32Instances(OpenRequest request, Timing timing) {
+Win32Instances::Win32Instances(OpenRequest request, HandOverTiming timing) {
     outcome_ = handOver(request, timing);
 }
 
@@ -67,7 +67,7 @@ Win32Instances::~Win32Instances() { release(); }
 
 // Ours when the mutex is new; else the request goes to the holder's window,
 // looked for again while the holder is still making it (or closing).
-Instances::Claim Win32Instances::handOver(const OpenRequest& request, const Timing& timing) {
+Instances::Claim Win32Instances::handOver(const OpenRequest& request, const HandOverTiming& timing) {
     const std::string bytes = EncodeRequest(request);
     const auto end = Clock::now() + timing.patience;
     for (;;) {

@@ -29,15 +29,16 @@ OpenRequest CommandLine();
 // reader is loaded only when there are some.
 std::vector<std::wstring> CommandLineArguments(const wchar_t* line);
 
+// How long a start looks for a holder's window that is not there yet (or
+// any more), and how long it waits for the holder's answer.
+struct HandOverTiming {
+    std::chrono::milliseconds patience{3000};
+    std::chrono::milliseconds answerTimeout{5000};
+};
+
 class Win32Instances final : public Instances {
 public:
-    struct Timing {
-        // How long a start looks for a holder's window that is not there
-        // yet (or any more), and how long it waits for its answer.
-        std::chrono::milliseconds patience{3000};
-        std::chrono::milliseconds answerTimeout{5000};
-    };
-    explicit Win32Instances(OpenRequest request, Timing timing = {});
+    explicit Win32Instances(OpenRequest request, HandOverTiming timing = {});
     ~Win32Instances() override;
 
     Claim claim() override { return outcome_; }
@@ -55,7 +56,7 @@ public:
     static constexpr UINT kDeliverMessage = WM_APP + 20;
 
 private:
-    Claim handOver(const OpenRequest& request, const Timing& timing);
+    Claim handOver(const OpenRequest& request, const HandOverTiming& timing);
 
     HANDLE mutex_ = nullptr;
     Claim outcome_ = Claim::Alone;
