@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 const QString kPath = QStringLiteral("/org/example/youyou_music");
 const QString kInterface = QStringLiteral("org.example.youyou_music.Instance");
 constexpr std::chrono::milliseconds kRetryPause{20};
+// How long after a first start the holder of the lock takes the bus name.
+constexpr std::chrono::milliseconds kNameDelay{400};
 // Later starts connecting at once, each until it has written its request.
 constexpr std::size_t kMostPeers = 8;
 
@@ -42,6 +45,19 @@ const char* const kIntrospection = R"(
     <method name="Open"><arg direction="in" name="request" type="ay"/></method>
   </interface>
 )";
+
+// The bus's answers to RequestName; 0 where there was none.
+constexpr uint kPrimaryOwner = 1, kExists = 3, kAlreadyOwner = 4;
+
+uint RequestName(QDBusConnection& bus, int timeout) {
+    constexpr uint kDoNotQueue = 4;
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    ask << QtInstances::kBusName << kDoNotQueue;
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, timeout);
+    return answer.type() == QDBusMessage::ReplyMessage ? answer.arguments().value(0).toUInt() : 0;
+}
 
 bool SameUser(int fd) {
     ucred peer{};
@@ -138,12 +154,30 @@ QtInstances::Places QtInstances::fromEnvironment() {
     return places;
 }
 
+// The lock in the runtime folder decides at once, so a first start never
+// waits for the bus: its name is asked for on a thread meanwhile, as a
+// second way in. Only without the lock is the bus the claim, and the window
+// waits for its answer.
 QtInstances::QtInstances(OpenRequest request, Places places)
     : request_(std::move(request)), places_(std::move(places)), object_(std::make_unique<InstanceObject>(*this)) {
-    if (!places_.bus && places_.runtimeFolder.isEmpty()) return;  // nothing to claim: alone
+    if (std::optional<Claim> claimed = places_.runtimeFolder.isEmpty() ? std::nullopt : claimWithSocket()) {
+        outcome_ = *claimed;
+        if (outcome_ == Claim::Ours) {
+            serveSocket();
+            // Once the window has shown, as the media controls join the bus.
+            if (places_.bus)
+                QTimer::singleShot(kNameDelay, listening_.get(), [this] {
+                    naming_ = std::thread([this] {
+                        if (std::optional<QDBusConnection> bus = places_.bus()) nameOnBus(*bus);
+                    });
+                });
+        }
+        return;
+    }
+    if (!places_.bus) return;  // nothing to claim: alone
     claiming_ = std::thread([this] {
-        std::optional<QDBusConnection> bus = places_.bus ? places_.bus() : std::nullopt;
-        outcome_ = bus ? claimOnBus(*bus) : claimWithSocket();
+        std::optional<QDBusConnection> bus = places_.bus();
+        outcome_ = bus ? claimOnBus(*bus) : Claim::Alone;
     });
 }
 
@@ -155,16 +189,17 @@ QtInstances::~QtInstances() {
 
 Instances::Claim QtInstances::claim() {
     if (claiming_.joinable()) claiming_.join();
-    if (!decided_) {
-        decided_ = true;
-        if (outcome_ == Claim::Ours && listenFd_ >= 0) serveSocket();
-    }
     return outcome_;
 }
 
-const char* QtInstances::heldBy() const {
-    if (outcome_ != Claim::Ours || released_) return "";
-    return bus_ ? "bus" : "socket";
+// The holder of the lock adds the name if it is free; taken (by a copy that
+// found no runtime folder, say), it is left to that copy.
+void QtInstances::nameOnBus(QDBusConnection bus) {
+    if (!bus.registerVirtualObject(kPath, object_.get())) return;
+    if (RequestName(bus, int(places_.answerTimeout.count())) == kPrimaryOwner)
+        bus_ = bus;
+    else
+        bus.unregisterObject(kPath);
 }
 
 // The object goes on the bus before the name is asked for, so a later start
@@ -176,17 +211,8 @@ Instances::Claim QtInstances::claimOnBus(QDBusConnection bus) {
     const auto end = Clock::now() + places_.patience;
     auto outcome = Claim::Alone;
     for (;;) {
-        constexpr uint kDoNotQueue = 4, kPrimaryOwner = 1, kAlreadyOwner = 4, kExists = 3;
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("RequestName"));
-        ask << kBusName << kDoNotQueue;
-        const QDBusMessage answer = bus.call(ask, QDBus::Block, timeout);
-        const uint result = answer.arguments().value(0).toUInt();
-        if (answer.type() != QDBusMessage::ReplyMessage || (result != kExists && result != kPrimaryOwner &&
-                                                            result != kAlreadyOwner))
-            break;
+        const uint result = RequestName(bus, timeout);
+        if (result != kExists && result != kPrimaryOwner && result != kAlreadyOwner) break;
         if (result != kExists) {
             bus_ = bus;
             return Claim::Ours;
@@ -210,14 +236,15 @@ Instances::Claim QtInstances::claimOnBus(QDBusConnection bus) {
     return outcome;
 }
 
-Instances::Claim QtInstances::claimWithSocket() {
+// Nothing where the runtime folder cannot hold the lock and the socket.
+std::optional<Instances::Claim> QtInstances::claimWithSocket() {
     const std::string folder = QFile::encodeName(places_.runtimeFolder).toStdString();
     const std::string lockPath = folder + "/youyou-music.lock";
     const std::string socketPath = folder + "/youyou-music.socket";
     sockaddr_un address;
-    if (!SocketAddress(socketPath, address)) return Claim::Alone;
+    if (!SocketAddress(socketPath, address)) return std::nullopt;
     const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) return Claim::Alone;
+    if (lock < 0) return std::nullopt;
     const auto end = Clock::now() + places_.patience;
     for (;;) {
         if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
@@ -234,7 +261,7 @@ Instances::Claim QtInstances::claimWithSocket() {
             }
             if (fd >= 0) ::close(fd);
             ::close(lock);  // the lock goes with it: the next start tries
-            return Claim::Alone;
+            return std::nullopt;
         }
         const Claim handed = handOverOnSocket(socketPath);
         if (handed != Claim::Ours || Clock::now() >= end) {
@@ -352,6 +379,7 @@ void QtInstances::release() {
     if (released_) return;
     released_ = true;
     object_->released = true;
+    if (naming_.joinable()) naming_.join();
     pending_.clear();
     if (bus_) {
         bus_->unregisterService(kBusName);

@@ -1,27 +1,28 @@
 #pragma once
 // One player per desktop session on Linux.
 //
-// With a session bus, the claim is the well-known name
-// org.example.youyou_music: the copy that owns it answers the method
-// org.example.youyou_music.Instance.Open (the request's bytes, "ay") at
-// /org/example/youyou_music. The bus lets go of the name when its owner's
-// connection ends, a crash included.
-//
-// Without a session bus, the claim is a lock (flock) on
-// $XDG_RUNTIME_DIR/youyou-music.lock, which the kernel lets go of when its
-// holder ends however it ends; the holder listens on the local socket
+// With a runtime folder ($XDG_RUNTIME_DIR), the claim is a lock (flock) on
+// youyou-music.lock there, which the kernel lets go of when its holder ends
+// however it ends. It decides in a few system calls, so a first start does
+// not wait for the bus. The holder listens on the local socket
 // youyou-music.socket beside it, which it makes anew (a socket left by a
-// crashed copy is replaced). A later start connects, writes the request,
+// crashed copy is replaced); a later start connects, writes the request,
 // ends its writing and waits for one byte back. Either side talks only to
-// a peer of the same user.
+// a peer of the same user. Once its window has shown, the holder also
+// takes the session bus's name (below) on a thread, where it is free, so
+// that starts without the runtime folder find it too.
 //
-// No bus and no runtime folder: every copy runs alone, as before. So does
-// a start whose holder does not answer within a few seconds (a hung copy
-// must not keep the player from starting).
+// Without a runtime folder (or one that cannot hold the lock), the claim is
+// the session bus's well-known name org.example.youyou_music: the copy that
+// owns it answers org.example.youyou_music.Instance.Open (the request's
+// bytes, "ay") at /org/example/youyou_music, and the bus lets go of the name
+// when its owner's connection ends, a crash included. That claim runs on a
+// thread from construction (a round trip or two to the bus) while the
+// program builds its window; claim() waits for it.
 //
-// The claim runs on a thread of its own from construction (it costs a
-// round trip or two to the bus), while the program builds its window;
-// claim() waits for it.
+// Neither: every copy runs alone, as before. So does a start whose holder
+// does not answer within a few seconds (a hung copy must not keep the
+// player from starting).
 #include <QDBusConnection>
 #include <QString>
 #include <chrono>
@@ -68,14 +69,12 @@ public:
     void listen(std::function<void(const OpenRequest&)> handler) override;
     void release() override;
 
-    // Which way this copy holds its claim (for tests): "bus", "socket" or "".
-    const char* heldBy() const;
-
     static const QString kBusName;
 
 private:
     Claim claimOnBus(QDBusConnection bus);
-    Claim claimWithSocket();
+    void nameOnBus(QDBusConnection bus);
+    std::optional<Claim> claimWithSocket();
     Claim handOverOnSocket(const std::string& socketPath);
     void serveSocket();
     void accept();
@@ -84,9 +83,9 @@ private:
 
     const OpenRequest request_;
     const Places places_;
-    std::thread claiming_;
+    std::thread claiming_;  // the claim on the bus, where it is the claim
+    std::thread naming_;    // the bus name beside the lock
     Claim outcome_ = Claim::Alone;
-    bool decided_ = false;
 
     std::optional<QDBusConnection> bus_;
     std::unique_ptr<InstanceObject> object_;
@@ -102,10 +101,6 @@ private:
     bool released_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     friend class InstanceObject;
-
-// A start's arguments as given (after Qt has taken its own options), and
-// its working folder.
-OpenRequest CommandLine(int argc, char** argv);
 };
 
 }  // namespace yy::qt

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The time from a later start of youyou-music to the row of its file showing
 # in the running player (and to the later start's end), on a virtual
-# display: on a private session bus, and again through the local socket
-# without one.
+# display: with a runtime folder and a private session bus (as on a
+# desktop), on the bus alone, and through the local socket without a bus.
 #
 # usage: bench/qt/handover.sh [build-dir] [rounds]
 set -euo pipefail
@@ -15,8 +15,8 @@ fi
 source "$(dirname "$0")/bench_common.sh" "${1:-}"
 yy_require_built "$player"
 
-mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐" "$work/music" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/home/Desktop" "$work/config/柚柚音乐" "$work/music" "$work/runtime" "$work/runtime-desktop"
+chmod 700 "$work/runtime" "$work/runtime-desktop"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 settings="$work/config/柚柚音乐/播放列表.ylz"
 sox -n -r 44100 -c 2 "$work/music/tone.wav" synth 2 sine 440 vol 0.05
@@ -37,12 +37,17 @@ run() {  # how: the environment's description
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }
+export XDG_RUNTIME_DIR="$work/runtime-desktop"
+socket() { [[ -S "$XDG_RUNTIME_DIR/youyou-music.socket" ]]; }
+holding() { socket; }
+run "runtime folder and session bus, as on a desktop: the lock and the socket"
+unset XDG_RUNTIME_DIR
 holding() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.example.youyou_music 2>/dev/null | grep -q 'boolean true'
 }
-run "session bus"
+run "session bus alone"
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/runtime"
-holding() { [[ -S "$XDG_RUNTIME_DIR/youyou-music.socket" ]]; }
+holding() { socket; }
 run "local socket, no bus"

@@ -8,10 +8,13 @@
 #      first of them; a start without arguments brings the window back from
 #      the notification area. A holder killed outright does not keep the
 #      next start from running, and that one is the holder then.
-#   2. Without a bus, through the socket in the runtime folder: the same
+#   2. With both, as on a desktop: the lock in the runtime folder decides
+#      and the socket carries the request; the holder takes the bus name
+#      too, for starts that find only the bus.
+#   3. Without a bus, through the socket in the runtime folder: the same
 #      handover; a holder killed leaves its socket behind, and the next
 #      start replaces it.
-#   3. Neither a bus nor a runtime folder: every start runs, as before.
+#   4. Neither a bus nor a runtime folder: every start runs, as before.
 #
 # usage: instance_e2e.sh path/to/youyou-music
 set -uo pipefail
@@ -85,6 +88,11 @@ hand_over() {
   code=$?
   expect 0 "$code" "a later start ($*) ended with 0"
 }
+name_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.example.youyou_music 2>/dev/null | grep -q 'boolean true'
+}
+name_free() { ! name_owned; }
 title() { playerctl -p youyou_music metadata xesam:title 2>/dev/null; }
 title_is() { [[ "$(title)" == "$1" ]]; }
 
@@ -121,9 +129,7 @@ wait "$first" 2>/dev/null
 start_player
 next=$started
 yy_poll 30 windows_are 1 || fail "a start after the holder was killed did not run"
-yy_poll 10 bash -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.example.youyou_music | grep -q 'boolean true'" ||
-  fail "the new copy does not hold the name"
+yy_poll 10 name_owned || fail "the new copy does not hold the name"
 hand_over b.wav
 yy_poll 10 rows_are "$expected
 $music/b.wav" || fail "rows after the new holder took over: $(rows)"
@@ -131,7 +137,28 @@ echo "ok ($yy_case): a killed holder's claim passed to the next start"
 kill "$next"
 wait "$next" 2>/dev/null
 
-# 2. Without a bus: the socket in the runtime folder.
+# 2. A bus and a runtime folder, as on a desktop: the lock there decides,
+#    the holder takes the name too, and a start that finds only the bus
+#    hands over through it.
+yy_case="bus and runtime folder"
+export XDG_RUNTIME_DIR="$work/runtime-and-bus"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+fresh_settings
+start_player
+first=$started
+yy_poll 30 windows_are 1 || fail "the player did not show"
+yy_poll 10 test -S "$XDG_RUNTIME_DIR/youyou-music.socket" || fail "no socket in the runtime folder"
+yy_poll 10 name_owned || fail "the holder does not take the name"
+hand_over a.wav
+XDG_RUNTIME_DIR= hand_over b.wav
+yy_poll 10 rows_are "$music/a.wav
+$music/b.wav" || fail "rows: $(rows)"
+expect 1 "$(windows)" "one window"
+kill "$first"
+wait "$first" 2>/dev/null
+yy_poll 10 name_free || fail "the name stayed after the holder ended"
+
+# 3. Without a bus: the socket in the runtime folder.
 yy_case="local socket"
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -165,7 +192,7 @@ expect 0 "$?" "exit code after the close button"
 [[ ! -e "$XDG_RUNTIME_DIR/youyou-music.socket" ]] || fail "a closed holder left its socket"
 echo "ok ($yy_case): a closed holder takes its socket away"
 
-# 3. Neither: every start runs.
+# 4. Neither: every start runs.
 yy_case="no bus, no runtime folder"
 unset XDG_RUNTIME_DIR
 start_player
