@@ -155,9 +155,9 @@ QtInstances::Places QtInstances::fromEnvironment() {
 }
 
 // The lock in the runtime folder decides at once, so a first start never
-// waits for the bus: its name is asked for on a thread meanwhile, as a
-// second way in. Only without the lock is the bus the claim, and the window
-// waits for its answer.
+// waits for the bus: its name is asked for later, as a second way in. Only
+// without the lock is the bus the claim, and the window waits for its
+// answer.
 QtInstances::QtInstances(OpenRequest request, Places places)
     : request_(std::move(request)), places_(std::move(places)), object_(std::make_unique<InstanceObject>(*this)) {
     if (std::optional<Claim> claimed = places_.runtimeFolder.isEmpty() ? std::nullopt : claimWithSocket()) {
