@@ -54,16 +54,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 unset DBUS_SESSION_BUS_ADDRESS
 ( cd / && exec youyou-music ) >"$work/program.log" 2>&1 &
 pid=$!
-box=
-for _ in $(seq 1 300); do
-  for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "信息：" ]] && box=$id
-  done
-  [[ -n "$box" ]] && break
-  kill -0 "$pid" 2>/dev/null || fail "the installed program ended"
-  sleep 0.1
-done
-[[ -n "$box" ]] || fail "no first-run question from the installed program"
+yy_poll 30 yy_window "信息：" >/dev/null || fail "no first-run question from the installed program"
 echo "the installed program asks its first-run question"
 kill "$pid"; wait "$pid" 2>/dev/null; pid=
 

@@ -1,6 +1,7 @@
 #include "platform/components.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -100,6 +101,73 @@ void SuperBar::setPosition(int position) {
     position_ = clamped;
     barChanged();
     if (onPositionChanged) onPositionChanged();
+}
+
+namespace {
+
+struct ThumbSize {
+    int width, height;
+};
+
+ThumbSize thumbSize(BarThumb thumb, int barHeight) {
+    switch (thumb) {
+    case BarThumb::ProgressSquare:
+        return {16, 14};
+    case BarThumb::VolumeSquare:
+        return {14, 14};
+    case BarThumb::Default:
+        break;
+    }
+    return {10, std::max(4, barHeight)};
+}
+
+}  // namespace
+
+Rect SuperBar::thumbRect() const {
+    const ThumbSize size = thumbSize(spec().thumb, height());
+    const int travel = std::max(0, width() - size.width);
+    const long long span = (long long)maximum_ - minimum_;
+    const long long offset = (long long)position_ - minimum_;
+    const int x = span > 0 ? int(std::llround(double(offset) * travel / double(span))) : 0;
+    return {x, (height() - size.height) / 2, size.width, size.height};
+}
+
+int SuperBar::positionAt(int thumbLeft) const {
+    const int travel = std::max(0, width() - thumbSize(spec().thumb, height()).width);
+    if (travel == 0) return minimum_;
+    const int x = std::clamp(thumbLeft, 0, travel);
+    const long long span = (long long)maximum_ - minimum_;
+    return int(minimum_ + std::llround(double(x) * double(span) / travel));
+}
+
+int SuperBar::pageStep() const { return std::max(1, int(((long long)maximum_ - minimum_) / 10)); }
+
+void SuperBar::userPress(int x) {
+    const Rect thumb = thumbRect();
+    grip_ = x >= thumb.left && x < thumb.left + thumb.width ? x - thumb.left : thumb.width / 2;
+    pressed_ = true;
+    setPosition(positionAt(x - grip_));
+}
+
+void SuperBar::userDrag(int x) {
+    if (pressed_) setPosition(positionAt(x - grip_));
+}
+
+void SuperBar::userKey(Key key) {
+    // Sums in 64 bits: a step past either end of the 32-bit range clamps.
+    auto moveBy = [this](long long step) {
+        setPosition(int(std::clamp<long long>(position_ + step, minimum_, maximum_)));
+    };
+    switch (key) {
+    case Key::Left:
+    case Key::Down: moveBy(-1); break;
+    case Key::Right:
+    case Key::Up: moveBy(1); break;
+    case Key::PageDown: moveBy(-pageStep()); break;
+    case Key::PageUp: moveBy(pageStep()); break;
+    case Key::Home: setPosition(minimum_); break;
+    case Key::End: setPosition(maximum_); break;
+    }
 }
 
 ListView::ListView(const ControlSpec& spec)

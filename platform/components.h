@@ -1,7 +1,8 @@
 #pragma once
 // The component kinds of the window platform. Each kind holds its own state
 // and the rules the program relies on (clamping, when change events fire,
-// the selection rules, the timer period rules), so every backend and the
+// the selection rules, the timer period rules, a slider's geometry under
+// the pointer and its keys), so every backend and the
 // simulated platform obey them alike. A backend derives from a kind, draws
 // it, and turns user input into the fire…()/user…() calls below; it
 // never re-implements a rule.
@@ -126,7 +127,13 @@ private:
     Text text_;
 };
 
-// A slider or progress bar with a track cut from the skin.
+// The keys a control with the keyboard focus may act on.
+enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End };
+
+// A slider or progress bar with a track cut from the skin. Its geometry is
+// in the bar's own pixels: a thumb of the spec's kind travels the bar's
+// width less its own, centred in its height; a backend draws the thumb at
+// thumbRect() and reports the pointer and the keys below.
 class SuperBar : public Control {
 public:
     explicit SuperBar(const ControlSpec& spec);
@@ -140,6 +147,25 @@ public:
     // when the clamped value differs from the old one.
     void setPosition(int position);
 
+    // The thumb's place for the current position.
+    Rect thumbRect() const;
+    // The position whose thumb starts `thumbLeft` pixels into the bar,
+    // clamped into the range.
+    int positionAt(int thumbLeft) const;
+    // What PageUp and PageDown move: a tenth of the range, at least 1.
+    int pageStep() const;
+
+    // Input from the user. A press on the thumb holds it where it was
+    // gripped; a press on the track brings the thumb's middle to the
+    // pointer. Until the release, moves carry the thumb along with the grip.
+    void userPress(int x);
+    void userDrag(int x);
+    void userRelease() { pressed_ = false; }
+    // A key while the bar has the focus: the arrows step by 1 (Left and
+    // Down back, Right and Up on), PageDown and PageUp by pageStep(), Home
+    // and End to either end.
+    void userKey(Key key);
+
     std::function<void()> onPositionChanged;
 
 protected:
@@ -147,6 +173,8 @@ protected:
 
 private:
     int minimum_, maximum_, position_;
+    bool pressed_ = false;
+    int grip_ = 0;  // how far into the thumb the pointer holds it
 };
 
 // The playlist: single selection, rows with a title each.

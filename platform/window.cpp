@@ -20,6 +20,12 @@ Text cutText(const Text& text, std::size_t limit) {
 }
 }  // namespace
 
+Rect Window::firstPlace(const WindowSpec& spec, const Rect& screen) {
+    const int width = std::clamp(spec.width, 0, kMaxExtent);
+    const int height = std::clamp(spec.height, 0, kMaxExtent);
+    return {screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2, width, height};
+}
+
 void Window::open() {
     if (onCreated) onCreated();
     firePositionChanged();

@@ -1,8 +1,8 @@
 #pragma once
 // A top-level window built from a form. The base class holds the controls
-// and the rules every backend shares (size clamping, the opacity rule, the
-// order of the created / position-changed / shown sequence); a backend
-// supplies the real window through the protected hooks.
+// and the rules every backend shares (where it first stands, size clamping,
+// the opacity rule, the order of the created / position-changed / shown
+// sequence); a backend supplies the real window through the protected hooks.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +27,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     const WindowSpec& spec() const { return spec_; }
+
+    // Where a window of `spec` first stands: the form's size, clamped as
+    // every size is, centred on `screen` (the primary screen).
+    static Rect firstPlace(const WindowSpec& spec, const Rect& screen);
 
     // Runs the opening sequence: created event, one position-changed event,
     // then the window is shown; the shown event follows from the event loop.

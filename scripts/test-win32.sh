@@ -25,4 +25,7 @@ trap cleanup EXIT
 # A persistent server for this prefix, so each test does not start its own.
 wineserver -p
 
+# Every skipped test fails its run unless this list names it with its reason.
+echo "Skips the suite allows (tests/allowed_skips.txt):"
+sed -n '/^#/!s/^/  /p' tests/allowed_skips.txt
 ctest --preset win32 -j"$(nproc)"

@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# Every skipped test fails its run unless this list names it with its reason.
+echo "Skips the suites allow (tests/allowed_skips.txt):"
+sed -n '/^#/!s/^/  /p' tests/allowed_skips.txt
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default -j"$(nproc)" -LE desktop

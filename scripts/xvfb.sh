@@ -1,4 +1,5 @@
-# Sourced by the scripts that need a virtual display when there is none.
+# Sourced by the scripts that need a virtual display when there is none, and
+# by the end-to-end scripts for their waits.
 #
 # yy_start_xvfb: starts Xvfb (1024x768, 24-bit; YY_XVFB_SCREEN=WxHxD for
 # another size) on a display number that the
@@ -45,7 +46,8 @@ yy_stop_xvfb() {
 }
 
 # yy_poll SECONDS COMMAND...: runs COMMAND every 0.05 s until it succeeds;
-# returns 1 when SECONDS have passed first.
+# returns 1 when SECONDS have passed first. Every wait for something to
+# happen is one of these, never a fixed sleep.
 yy_poll() {
   local deadline=$((SECONDS + $1))
   shift
@@ -53,6 +55,30 @@ yy_poll() {
     ((SECONDS < deadline)) || return 1
     sleep 0.05
   done
+}
+
+# Conditions to poll for.
+# yy_window NAME: prints the id of a visible window whose whole name matches
+# NAME (a regular expression: 柚柚音乐, or 选择.* for a name that goes on);
+# fails while there is none (id=$(yy_poll 30 yy_window 柚柚音乐)).
+yy_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+  [[ -n $id ]] && echo "$id"
+}
+# yy_ended PID: whether the process has ended.
+yy_ended() { ! kill -0 "$1" 2>/dev/null; }
+# yy_geometry ID: prints "x y width height" of a window.
+yy_geometry() {
+  [[ -n $1 ]] || return 1  # xwininfo would wait for a click on a window
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^  Width:/ {w=$NF} /^  Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# yy_at ID GEOMETRY: whether the window's "x y width height" matches the
+# pattern GEOMETRY ("* * 240 400" for a size alone).
+yy_at() {
+  # shellcheck disable=SC2053
+  [[ "$(yy_geometry "$1")" == $2 ]]
 }
 
 # yy_start_openbox LOG: starts openbox on $DISPLAY (its output to LOG), sets

@@ -4,8 +4,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "backends/qt/qt_window.h"
 
@@ -13,16 +12,18 @@ namespace yy::qt {
 
 namespace {
 
-QSize thumbSize(BarThumb thumb, int barHeight) {
-    switch (thumb) {
-    case BarThumb::ProgressSquare:
-        return {16, 14};
-    case BarThumb::VolumeSquare:
-        return {14, 14};
-    case BarThumb::Default:
-        break;
+std::optional<Key> barKey(int key) {
+    switch (key) {
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    default: return std::nullopt;
     }
-    return {10, std::max(4, barHeight)};
 }
 
 const QColor kPale(246, 244, 252);
@@ -42,52 +43,26 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
-        if (event->button() != Qt::LeftButton) return;
-        const int x = event->position().toPoint().x();
-        const QRect thumb = bar_.thumbRect();
-        // Held by the thumb: it keeps its place under the pointer. A press on
-        // the track brings the thumb's middle to the pointer.
-        grab_ = (x >= thumb.left() && x <= thumb.right()) ? x - thumb.left() : thumb.width() / 2;
-        dragging_ = true;
-        bar_.setPosition(bar_.positionAt(x - grab_));
+        if (event->button() == Qt::LeftButton) bar_.userPress(event->position().toPoint().x());
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         event->accept();
-        if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
-        bar_.setPosition(bar_.positionAt(event->position().toPoint().x() - grab_));
+        if (event->buttons() & Qt::LeftButton)
+            bar_.userDrag(event->position().toPoint().x());
+        else
+            bar_.userRelease();  // the release went elsewhere
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
-        if (event->button() == Qt::LeftButton) dragging_ = false;
+        if (event->button() == Qt::LeftButton) bar_.userRelease();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const int page = std::max(1, (bar_.maximum() - bar_.minimum()) / 10);
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Down:
-            bar_.setPosition(bar_.position() - 1);
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-            bar_.setPosition(bar_.position() + 1);
-            break;
-        case Qt::Key_PageDown:
-            bar_.setPosition(bar_.position() - page);
-            break;
-        case Qt::Key_PageUp:
-            bar_.setPosition(bar_.position() + page);
-            break;
-        case Qt::Key_Home:
-            bar_.setPosition(bar_.minimum());
-            break;
-        case Qt::Key_End:
-            bar_.setPosition(bar_.maximum());
-            break;
-        default:
+        if (std::optional<Key> key = barKey(event->key())) {
+            bar_.userKey(*key);
+            event->accept();
+        } else {
             QWidget::keyPressEvent(event);  // Esc and the rest go to the window
-            return;
         }
-        event->accept();
     }
 
 private:
@@ -147,8 +122,6 @@ private:
     }
 
     QtSuperBar& bar_;
-    bool dragging_ = false;
-    int grab_ = 0;
 };
 
 }  // namespace
@@ -158,20 +131,8 @@ QtSuperBar::QtSuperBar(const ControlSpec& spec, QtWindow& window) : WidgetContro
 }
 
 QRect QtSuperBar::thumbRect() const {
-    const QSize size = thumbSize(spec().thumb, height());
-    const int travel = std::max(0, width() - size.width());
-    const long long span = (long long)maximum() - minimum();
-    const long long offset = (long long)position() - minimum();
-    const int x = span > 0 ? int(std::llround(double(offset) * travel / double(span))) : 0;
-    return QRect(x, (height() - size.height()) / 2, size.width(), size.height());
-}
-
-int QtSuperBar::positionAt(int thumbLeft) const {
-    const int travel = std::max(0, width() - thumbSize(spec().thumb, height()).width());
-    if (travel == 0) return minimum();
-    const int x = std::clamp(thumbLeft, 0, travel);
-    const long long span = (long long)maximum() - minimum();
-    return int(minimum() + std::llround(double(x) * double(span) / travel));
+    const Rect r = SuperBar::thumbRect();
+    return QRect(r.left, r.top, r.width, r.height);
 }
 
 void QtSuperBar::barChanged() {

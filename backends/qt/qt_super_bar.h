@@ -15,10 +15,8 @@ public:
     QtSuperBar(const ControlSpec& spec, QtWindow& window);
 
     QtWindow& window() const { return window_; }
-    // The thumb's rectangle for the current position, in the bar.
+    // The thumb's place (the kind's rule) as Qt draws it.
     QRect thumbRect() const;
-    // The position whose thumb starts at x (not yet clamped).
-    int positionAt(int thumbLeft) const;
 
 protected:
     void barChanged() override;

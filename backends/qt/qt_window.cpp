@@ -120,15 +120,14 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
       form_(new FormWidget(*this, owner ? owner->widget() : nullptr,
                            Qt::FramelessWindowHint |
                                (owner || !spec.taskbarButton ? Qt::Tool : Qt::Window))),
-      drag_(*form_),
-      width_(std::clamp(spec.width, 0, 32627)),
-      height_(std::clamp(spec.height, 0, 32627)) {
+      drag_(*form_) {
     form_->setWindowTitle(toQString(spec.caption));
-    // Centred on the primary screen for the form's size.
     QRect screen;
     if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
-    reported_ = QPoint(screen.x() + (screen.width() - width_) / 2,
-                       screen.y() + (screen.height() - height_) / 2);
+    const Rect place = firstPlace(spec, {screen.x(), screen.y(), screen.width(), screen.height()});
+    width_ = place.width;
+    height_ = place.height;
+    reported_ = QPoint(place.left, place.top);
     form_->move(reported_);
     form_->setFixedSize(std::max(1, width_), std::max(1, height_));
     buildControls();

@@ -102,8 +102,8 @@ private:
     QtWindowSystem& system_;
     FormWidget* form_;
     WindowDrag drag_;
-    int width_;
-    int height_;
+    int width_ = 0;
+    int height_ = 0;
     int alpha_ = 255;
     QPoint reported_;
     QSystemTrayIcon* tray_ = nullptr;

@@ -1,14 +1,30 @@
 #include "backends/win32/win32_super_bar.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "backends/win32/win32_assets.h"
 
 namespace yy::win32 {
 
 namespace {
+
 constexpr char kBarClass[] = "YYBar";
+
+std::optional<Key> barKey(WPARAM key) {
+    switch (key) {
+    case VK_LEFT: return Key::Left;
+    case VK_RIGHT: return Key::Right;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case VK_PRIOR: return Key::PageUp;
+    case VK_NEXT: return Key::PageDown;
+    case VK_HOME: return Key::Home;
+    case VK_END: return Key::End;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 Win32SuperBar::Win32SuperBar(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {}
@@ -16,24 +32,35 @@ Win32SuperBar::Win32SuperBar(const ControlSpec& spec, Win32Window& window) : Chi
 LRESULT CALLBACK Win32SuperBar::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32SuperBar* self = of<Win32SuperBar>(hwnd);
     if (self) {
-        int x = short(LOWORD(lParam));
+        const int x = short(LOWORD(lParam));
         switch (message) {
         case WM_PAINT:
             self->paint(hwnd);
             return 0;
-        case WM_LBUTTONDOWN: {
-            RECT thumb = self->thumbRect();
-            self->grab_ = x >= thumb.left && x < thumb.right ? x - thumb.left : (thumb.right - thumb.left) / 2;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // a quick second press is a press too
+            // A bar with a Tab place takes the focus when pressed, as the
+            // system's own controls do.
+            if (self->spec().tabStop) ::SetFocus(hwnd);
             ::SetCapture(hwnd);
-            self->setPosition(self->positionAt(x - self->grab_));
+            self->userPress(x);
             return 0;
-        }
         case WM_MOUSEMOVE:
-            if (::GetCapture() == hwnd && (wParam & MK_LBUTTON)) self->setPosition(self->positionAt(x - self->grab_));
+            if (wParam & MK_LBUTTON) self->userDrag(x);
             return 0;
         case WM_LBUTTONUP:
+            self->userRelease();
             ::ReleaseCapture();
             return 0;
+        case WM_CAPTURECHANGED:  // released, here or by another window
+            self->userRelease();
+            return 0;
+        case WM_KEYDOWN:
+            if (std::optional<Key> key = barKey(wParam)) {
+                self->userKey(*key);
+                return 0;
+            }
+            break;  // Esc and Tab are the message loop's
         }
     }
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -56,31 +83,6 @@ void Win32SuperBar::barChanged() {
     }
 }
 
-SIZE Win32SuperBar::thumbSize() const {
-    switch (spec().thumb) {
-    case BarThumb::ProgressSquare: return {16, 14};
-    case BarThumb::VolumeSquare: return {14, 14};
-    case BarThumb::Default: break;
-    }
-    return {10, std::max(4, height())};
-}
-
-RECT Win32SuperBar::thumbRect() const {
-    SIZE size = thumbSize();
-    int travel = std::max(0, width() - int(size.cx));
-    long long span = (long long)maximum() - minimum();
-    int x = span > 0 ? int(std::llround(double(position() - minimum()) * travel / double(span))) : 0;
-    int y = (height() - size.cy) / 2;
-    return {x, y, x + size.cx, y + size.cy};
-}
-
-int Win32SuperBar::positionAt(int thumbLeft) const {
-    int travel = std::max(0, width() - int(thumbSize().cx));
-    if (travel == 0) return minimum();
-    int x = std::clamp(thumbLeft, 0, travel);
-    return int(minimum() + std::llround(double(x) * double((long long)maximum() - minimum()) / travel));
-}
-
 void Win32SuperBar::paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC target = ::BeginPaint(hwnd, &ps);
@@ -97,7 +99,8 @@ void Win32SuperBar::paint(HWND hwnd) {
         ::FillRect(dc, &groove, g);
         ::DeleteObject(g);
     }
-    RECT t = thumbRect();
+    const Rect thumb = thumbRect();
+    RECT t{thumb.left, thumb.top, thumb.left + thumb.width, thumb.top + thumb.height};
     HBRUSH pale = ::CreateSolidBrush(RGB(246, 244, 252));
     HBRUSH edge = ::CreateSolidBrush(RGB(176, 168, 196));
     HBRUSH lavender = ::CreateSolidBrush(RGB(181, 160, 230));

@@ -52,10 +52,10 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     }
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | (spec.minimisable ? WS_MINIMIZEBOX : 0);
     DWORD exStyle = WS_EX_LAYERED | (spec.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
-    int x = (::GetSystemMetrics(SM_CXSCREEN) - spec.width) / 2;
-    int y = (::GetSystemMetrics(SM_CYSCREEN) - spec.height) / 2;
-    hwnd_ = ::CreateWindowExA(exStyle, owner ? kWindowClass : kPlayerWindowClass, spec.caption.c_str(), style, x, y, spec.width, spec.height,
-                              owner ? owner->hwnd() : nullptr, nullptr, instance(), this);
+    const Rect place = firstPlace(spec, {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    hwnd_ = ::CreateWindowExA(exStyle, owner ? kWindowClass : kPlayerWindowClass, spec.caption.c_str(), style,
+                              place.left, place.top, place.width, place.height, owner ? owner->hwnd() : nullptr,
+                              nullptr, instance(), this);
     ::SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
 
     UINT_PTR timerId = 1;

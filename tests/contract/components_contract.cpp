@@ -17,6 +17,12 @@ Window& ComponentsContract::windowWith(const ControlSpec& spec) {
     return *target->windows().createWindow(form, nullptr);
 }
 
+SuperBar& ComponentsContract::shownBar(const ControlSpec& spec) {
+    Window& w = windowWith(spec);
+    w.open();
+    return w.control<SuperBar>(spec.name);
+}
+
 namespace {
 
 ControlSpec spec(ControlKind kind, const char* name) {
@@ -33,6 +39,14 @@ ControlSpec barSpec(int minimum, int maximum, int position) {
     s.minimum = minimum;
     s.maximum = maximum;
     s.position = position;
+    return s;
+}
+
+// 116 wide with a 16-pixel thumb: one pixel of travel per step of 0..100.
+ControlSpec progressSpec() {
+    ControlSpec s = barSpec(0, 100, 0);
+    s.place = {10, 10, 116, 16};
+    s.thumb = BarThumb::ProgressSquare;
     return s;
 }
 
@@ -67,6 +81,69 @@ TEST_P(ComponentsContract, ABarMaximumNotAboveTheMinimumIsIgnored) {
     bar.setMaximum(1000);  // the position follows the smaller range
     EXPECT_EQ(bar.position(), 1000);
     EXPECT_EQ(fired, 2);
+}
+
+TEST_P(ComponentsContract, ABarsThumbIsItsKindsSizeAndTravelsTheRestOfTheBar) {
+    struct Case {
+        BarThumb thumb;
+        Rect atMinimum, atMiddle, atMaximum;
+    };
+    const Case cases[] = {
+        {BarThumb::ProgressSquare, {0, 1, 16, 14}, {50, 1, 16, 14}, {100, 1, 16, 14}},
+        {BarThumb::VolumeSquare, {0, 1, 14, 14}, {51, 1, 14, 14}, {102, 1, 14, 14}},
+        {BarThumb::Default, {0, 0, 10, 16}, {53, 0, 10, 16}, {106, 0, 10, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.thumb));
+        ControlSpec s = progressSpec();
+        s.thumb = c.thumb;
+        auto& bar = windowWith(s).control<SuperBar>("bar");
+        auto place = [&] {
+            const Rect r = bar.thumbRect();
+            return std::vector<int>{r.left, r.top, r.width, r.height};
+        };
+        auto expected = [](Rect r) { return std::vector<int>{r.left, r.top, r.width, r.height}; };
+        EXPECT_EQ(place(), expected(c.atMinimum));
+        bar.setPosition(50);
+        EXPECT_EQ(place(), expected(c.atMiddle));
+        bar.setPosition(100);
+        EXPECT_EQ(place(), expected(c.atMaximum));
+    }
+}
+
+TEST_P(ComponentsContract, ABarFollowsThePointerWhereItGrippedTheThumb) {
+    SuperBar& bar = shownBar(progressSpec());
+    std::vector<int> seen;
+    bar.onPositionChanged = [&] { seen.push_back(bar.position()); };
+    target->press(bar, 58);  // on the track: the thumb's middle comes to the pointer, 50..65
+    EXPECT_EQ(bar.position(), 50);
+    target->drag(bar, 68);
+    target->drag(bar, 5000);
+    target->drag(bar, 6000);  // already at the end: no event
+    target->drag(bar, -300);
+    target->release(bar, -300);
+    target->drag(bar, 40);  // released: the pointer goes its own way
+    EXPECT_EQ(bar.position(), 0);
+
+    target->press(bar, 10);  // on the thumb (0..15), 10 pixels into it: nothing moves
+    EXPECT_EQ(bar.position(), 0);
+    target->drag(bar, 75);  // held where it was gripped: the thumb starts at 65
+    target->release(bar, 75);
+    EXPECT_EQ(seen, (std::vector<int>{50, 60, 100, 0, 65}));
+}
+
+TEST_P(ComponentsContract, KeysStepABarByOneOrATenthOfItsRange) {
+    SuperBar& bar = shownBar(barSpec(30, 255, 50));  // a tenth of the range: 22
+    std::vector<int> seen;
+    bar.onPositionChanged = [&] { seen.push_back(bar.position()); };
+    for (Key k : {Key::Right, Key::Up, Key::Left, Key::Down, Key::PageUp, Key::PageDown, Key::PageDown, Key::End,
+                  Key::PageUp, Key::Right, Key::Home, Key::Left})
+        target->key(bar, k);
+    EXPECT_EQ(seen, (std::vector<int>{51, 52, 51, 50, 72, 50, 30, 255, 30}));
+
+    SuperBar& small = shownBar(barSpec(0, 5, 0));
+    target->key(small, Key::PageUp);
+    EXPECT_EQ(small.position(), 1) << "a page is one step at least";
 }
 
 TEST_P(ComponentsContract, WritingTheListSelection) {
@@ -150,6 +227,27 @@ TEST_P(ComponentsContract, TheShownEventComesFromTheLoopAfterTheWindowShows) {
     EXPECT_EQ(events, (std::vector<std::string>{"created"})) << "nothing before the loop runs";
     EXPECT_EQ(target->windows().run(), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"created", "shown"}));
+}
+
+TEST_P(ComponentsContract, AWindowFirstStandsCentredOnTheScreenAtItsClampedSize) {
+    const Rect screen = target->screen();
+    ASSERT_GT(screen.width, 0);
+    struct Case {
+        int width, height;  // the form's
+        int shownWidth, shownHeight;
+    };
+    for (Case c : {Case{240, 504, 240, 504}, Case{317, 0, 317, 0}, Case{40000, -3, 32627, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        WindowSpec form;
+        form.name = "form";
+        form.width = c.width;
+        form.height = c.height;
+        Window& w = *target->windows().createWindow(form, nullptr);
+        EXPECT_EQ(w.width(), c.shownWidth);
+        EXPECT_EQ(w.height(), c.shownHeight);
+        EXPECT_EQ(w.left(), screen.left + (screen.width - c.shownWidth) / 2);
+        EXPECT_EQ(w.top(), screen.top + (screen.height - c.shownHeight) / 2);
+    }
 }
 
 TEST_P(ComponentsContract, WindowSizesClampAndOpacityOutsideTheByteIsOpaque) {

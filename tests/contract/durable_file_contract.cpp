@@ -1,5 +1,7 @@
 // Reading a whole file with the stamp of its version, replacing a file
-// whole, and the folder lock that two running copies share.
+// whole (what killed writers left going, read-only files staying, a reader
+// at that moment waited out), and the folder lock that two running copies
+// share.
 #include "tests/contract/durable_file_contract.h"
 
 #include <chrono>
@@ -7,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "store/durable_file.h"
 #include "tests/support/temp_folder.h"
@@ -124,6 +128,62 @@ TEST_P(DurableFileContract, ReplacingWritesANewVersionAndLeavesNothingBeside) {
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.ylz"});
         fs::remove(file);
     }
+}
+
+// Another copy of the program may be reading the file at the moment it is
+// replaced (Windows cannot rename over a file that is open): the change
+// waits for the read to end rather than fail.
+TEST_P(DurableFileContract, AReadInAnotherCopyAtTheMomentOfAChangeIsWaitedOut) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / fs::path(u8"播放列表.ylz");
+    FolderLock lock;
+    ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), lock), FolderLock::Result::Locked);
+    FileStamp first, second;
+    FileHandle pin;
+    ASSERT_TRUE(ReplaceFile(file, "[a]\r\nk=1\r\n", lock, first, pin));
+    auto reader = std::make_unique<std::ifstream>(file, std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread reading([&reader] {
+        std::this_thread::sleep_for(milliseconds(20));  // the other copy's read
+        reader.reset();
+    });
+    const bool replaced = ReplaceFile(file, "[a]\r\nk=2\r\n", lock, second, pin);
+    reading.join();
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(read(file), "[a]\r\nk=2\r\n");
+    EXPECT_EQ(StampOf(file), second);
+    EXPECT_NE(second, first);
+}
+
+// A change under the lock first removes what writers of the same file
+// killed mid-change left beside it: plain files named as a writer names its
+// new version ("." NAME "." six letters or digits ".new"); names alike,
+// another file's, and folders stay. A file someone made read-only is left
+// as it is.
+TEST_P(DurableFileContract, LeftoversOfKilledWritersGoAndReadOnlyFilesStay) {
+    test::TempFolder folder("yy-durable");
+    const fs::path file = folder.path() / "a.ylz";
+    const std::set<std::string> kept{".a.ylz.new",         ".a.ylz.keep.new",   ".a.ylz.a1.new",
+                                     ".a.ylz.1234.new",    ".a.ylz.Q9w8E7x.new", ".b.ylz.Q9w8E7.new"};
+    for (const std::string& name : kept) write(folder.path() / name, "[a]\r\nk=ha");
+    write(folder.path() / ".a.ylz.Q9w8E7.new", "[a]\r\nk=ha");
+    fs::create_directory(folder.path() / ".a.ylz.Dir000.new");
+    FolderLock lock;
+    ASSERT_EQ(FolderLock::acquire(folder.path(), milliseconds(0), lock), FolderLock::Result::Locked);
+    FileStamp stamp;
+    FileHandle pin;
+    ASSERT_TRUE(ReplaceFile(file, "[a]\r\nk=1\r\n", lock, stamp, pin));
+    std::set<std::string> left = kept;
+    left.insert({"a.ylz", ".a.ylz.Dir000.new"});
+    EXPECT_EQ(namesIn(folder.path()), left) << "the leftover .a.ylz.Q9w8E7.new goes, and only it";
+    EXPECT_EQ(ResolveLinks(file), file) << "a plain file is its own target";
+
+    pin = FileHandle();
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(ReplaceFile(file, "[a]\r\nk=2\r\n", lock, stamp, pin));
+    EXPECT_EQ(read(file), "[a]\r\nk=1\r\n");
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);  // so that the folder can go
 }
 
 // What the settings file relies on: while it holds a stamp with its pin,

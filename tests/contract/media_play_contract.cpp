@@ -89,6 +89,34 @@ TEST_P(MediaPlayEachFormat, OpensWithItsLengthPlaysInTimeAndEndsStoppedAtItsLeng
     EXPECT_EQ(player->positionMs(), length);
 }
 
+// Each type again, as a file of each type may go to another player of the
+// system's (waveaudio and mpegvideo under MCI): a pause holds, play goes on
+// from there, a start from a position goes there, a stop rewinds.
+TEST_P(MediaPlayEachFormat, PausesResumesStartsFromAPositionAndRewinds) {
+    auto player = target->make();
+    ASSERT_TRUE(player->openFile(target->sample(GetParam().file)));
+    ASSERT_TRUE(player->playFrom(-1));
+    target->elapse(400);
+    ASSERT_TRUE(player->pause());
+    EXPECT_EQ(player->playState(), PlayState::Paused);
+    const int paused = player->positionMs();
+    EXPECT_GT(paused, 0);
+    target->elapse(300);
+    EXPECT_EQ(player->positionMs(), paused) << "a pause holds the position";
+
+    ASSERT_TRUE(player->playFrom(-1));
+    EXPECT_EQ(player->playState(), PlayState::Playing);
+    expectNear(player->positionMs(), paused);
+    ASSERT_TRUE(player->playFrom(1000));
+    EXPECT_EQ(player->playState(), PlayState::Playing);
+    expectNear(player->positionMs(), 1000);
+    ASSERT_TRUE(player->stopAndRewind());
+    EXPECT_EQ(player->playState(), PlayState::Stopped);
+    EXPECT_EQ(player->positionMs(), 0);
+    EXPECT_TRUE(player->closeFile());
+    expectNothingOpen(*player);
+}
+
 TEST_P(MediaPlayContract, PauseHoldsThePositionAndPlayingResumesFromIt) {
     auto player = target->make();
     ASSERT_TRUE(player->openFile(target->sample("sine.wav")));

@@ -27,7 +27,7 @@ public:
     virtual std::unique_ptr<MediaPlay> make() = 0;
     // The path the program would hand over for a sample named as in
     // tests/media/sample_files.h ("sine.mp3", "half.wav", "missing.mp3",
-    // …), in code page 936. The sine files last 1.5 s; lossy formats may
+    // …), in code page 936; a name starting "missing." is no file at all. The sine files last 1.5 s; lossy formats may
     // add up to 60 ms; a "half" file lasts between 0.6 and 1.56 s.
     virtual Text sample(const std::string& name) = 0;
     // The implementation's clock: real time, or a virtual clock the test
@@ -79,9 +79,9 @@ std::string mediaPlayCaseName(const ::testing::TestParamInfo<MediaPlayCase>& inf
         ::yy::contract::mediaPlayCaseName);                                                          \
     INSTANTIATE_TEST_SUITE_P(name, MediaPlayUnplayable,                                              \
                              ::yy::contract::mediaPlayCases(#name, factory,                          \
-                                                            {"missing.mp3", "folder.mp3", "empty.mp3", \
-                                                             "random.mp3", "text.wav", "picture.mp3", \
-                                                             "header.wma"}),                         \
+                                                            {"missing.mp3", "missing.wav", "folder.mp3", \
+                                                             "empty.mp3", "random.mp3", "text.wav",  \
+                                                             "picture.mp3", "header.wma"}),          \
                              ::yy::contract::mediaPlayCaseName);                                     \
     INSTANTIATE_TEST_SUITE_P(                                                                        \
         name, MediaPlayTruncated,                                                                    \

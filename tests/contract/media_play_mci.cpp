@@ -74,7 +74,7 @@ public:
     // made above is a copy of the tone of its type, made on first use.
     Text place(const std::string& name) {
         const Text file = path(name);
-        if (name != "missing.mp3" && ::GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (name.rfind("missing.", 0) != 0 && ::GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
             const std::string tone = bytesOf(path("sine" + extensionOf(name)));
             if (!tone.empty()) writeBytes(file, tone);
         }

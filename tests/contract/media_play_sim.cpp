@@ -14,7 +14,7 @@ public:
     SimTarget() {
         // Lengths of the kind real decoders report for these files (lossy
         // ones a frame or two longer); the broken samples are files the
-        // library cannot open, "missing.mp3" one it does not know.
+        // library cannot open, the missing ones files it does not know.
         const std::map<std::string, int> lengths{
             {"sine.wav", 1500}, {"sine.mp3", 1527}, {"sine.wma", 1532}, {"sine.aac", 1509},
             {"half.wav", 750},  {"half.mp3", 760},  {"half.wma", 771},  {"half.aac", 752},

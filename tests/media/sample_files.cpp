@@ -59,7 +59,7 @@ std::string samplePath(const std::string& name) {
     EXPECT_FALSE(dir().empty()) << "no temporary folder";
     const std::string path = dir() + "/" + name;
     std::error_code error;
-    if (name == "missing.mp3" || fs::exists(path, error)) return path;
+    if (name.rfind("missing.", 0) == 0 || fs::exists(path, error)) return path;
 
     static const bool haveFfmpeg = std::system("ffmpeg -version >/dev/null 2>&1") == 0;
     if (name.rfind("sine.", 0) == 0) {

@@ -1,7 +1,6 @@
 // The component rules that the shared suite (tests/contract) cannot reach
-// in real time: the timers' period rules on the virtual clock, and where a
-// window starts and how its tooltip is cut, as the simulated platform
-// records them.
+// in real time: the timers' period rules on the virtual clock, and how a
+// tooltip is cut, as the simulated platform records it.
 #include <gtest/gtest.h>
 
 #include "platform/components.h"
@@ -35,18 +34,12 @@ TEST(TimerRules, PeriodWrites) {
     EXPECT_EQ(ticks, 2);
 }
 
-TEST(WindowRules, CentredOnTheScreenAndTheTooltipCutAt62Bytes) {
+TEST(WindowRules, TheTooltipIsCutAt62BytesWithoutSplittingACharacter) {
     sim::VirtualClock clock;
     sim::SimScreen screen;
     sim::MediaLibrary media;
     sim::SimWindowSystem windows(clock, screen, media);
-    WindowSpec spec;
-    spec.width = 240;
-    spec.height = 504;
-    Window& w = *windows.createWindow(spec, nullptr);
-    EXPECT_EQ(w.left(), 392);
-    EXPECT_EQ(w.top(), 132);
-    // The tooltip is cut to 62 bytes without splitting a character.
+    Window& w = *windows.createWindow(WindowSpec{}, nullptr);
     w.setTrayIcon("icon", std::string(61, 'a') + "\xD4\xDA");
     auto& sw = static_cast<sim::SimWindow&>(w);
     EXPECT_EQ(sw.trayIcon()->second, std::string(61, 'a'));

@@ -101,18 +101,53 @@ TEST_F(Transport, PlayPauseAndPlay) {
     EXPECT_EQ(h.player().positionMs(), 3000);
 }
 
-TEST_F(Transport, ModeFourPlaysTheListOnceThenStops) {
-    startWith({1500, 1500}, 4);
-    h.clickRow(0);
-    h.seconds(2);  // the first file ended at 1.5 s; the tick at 2 s moves on
-    EXPECT_EQ(open(), "m\\2.mp3");
-    EXPECT_EQ(selection(), 1);
+// What follows a file that has ended, at the tick after its end (two rows
+// of 1.5 s; the tick at 2 s), in each play mode.
+struct EndCase {
+    const char* name;
+    int mode;
+    int clicked;    // the row that played
+    int selection;  // then
+    Text open;      // the file open then ("": none)
+    PlayState state;
+    int position;
+    int tickPeriod;
+    friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnEndedFile : public Transport, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(AnEndedFile, IsFollowedAsThePlayModeSays) {
+    const EndCase& c = GetParam();
+    startWith({1500, 1500}, c.mode);
+    h.clickRow(c.clicked);
     h.seconds(2);
-    EXPECT_EQ(state(), PlayState::NotOpen);
-    EXPECT_EQ(tick().period(), 0);
+    EXPECT_EQ(selection(), c.selection);
+    EXPECT_EQ(open(), c.open);
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(h.player().positionMs(), c.position);
+    EXPECT_EQ(tick().period(), c.tickPeriod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AnEndedFile,
+    ::testing::Values(
+        EndCase{"ModeOneRepeatsTheRow", 1, 1, 1, "m\\2.mp3", PlayState::Playing, 0, 1000},
+        EndCase{"ModeTwoWrapsAroundToTheFirstRow", 2, 1, 0, "m\\1.mp3", PlayState::Playing, 0, 1000},
+        EndCase{"ModeThreeStopsAndRewinds", 3, 0, 0, "m\\1.mp3", PlayState::Stopped, 0, 0},
+        EndCase{"ModeFourGoesOnToTheNextRow", 4, 0, 1, "m\\2.mp3", PlayState::Playing, 0, 1000},
+        EndCase{"ModeFourStopsAfterTheLastRow", 4, 1, 1, "", PlayState::NotOpen, -1, 0},
+        EndCase{"AModeOutsideTheFourLeavesItAlone", 9, 0, 0, "m\\1.mp3", PlayState::Stopped, 1500, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transport, AStoppedTickFreezesTheStatusLineAndAMoveStartsItAgain) {
+    startWith({1500}, 4);
+    h.clickRow(0);
+    h.seconds(2);
+    ASSERT_EQ(tick().period(), 0);
     const Text shown = h.ui().透明标签1.text();
     h.seconds(30);
-    EXPECT_EQ(h.ui().透明标签1.text(), shown) << "a stopped tick freezes the status line";
+    EXPECT_EQ(h.ui().透明标签1.text(), shown);
 
     // Moving the window starts the tick again; nothing plays.
     h.window().userMoveTo(300, 100);
@@ -123,40 +158,21 @@ TEST_F(Transport, ModeFourPlaysTheListOnceThenStops) {
     EXPECT_EQ(h.player().positionMs(), -1);
 }
 
-TEST_F(Transport, ModeTwoWrapsAroundAndRepeatsASingleRow) {
-    startWith({1500, 1500}, 2);
-    h.clickRow(1);
-    h.seconds(2);
-    EXPECT_EQ(selection(), 0);
-    EXPECT_EQ(open(), "m\\1.mp3");
-    EXPECT_EQ(state(), PlayState::Playing);
-}
-
-TEST_F(Transport, ModeOneRepeatsTheSelectedRow) {
+TEST_F(Transport, ModeOneWithNoRowSelectedLeavesTheEndedFileAlone) {
     startWith({1500, 1500}, 1);
-    h.clickRow(1);
-    h.seconds(2);
-    EXPECT_EQ(selection(), 1);
-    EXPECT_EQ(state(), PlayState::Playing);
-    EXPECT_LT(h.player().positionMs(), 1000);
-
-    // With no row selected the ended file stays ended.
-    h.press(h.ui().透明标签4);
-    h.press(h.ui().透明标签4);
+    h.clickRow(0);
+    h.press(h.ui().透明标签4);  // previous on the first row: no selection
     ASSERT_EQ(selection(), -1);
     h.seconds(5);
     EXPECT_EQ(state(), PlayState::Stopped);
     EXPECT_EQ(tick().period(), 1000);
 }
 
-TEST_F(Transport, ModeThreeStopsAndRewindsThenPlayStartsAgain) {
+TEST_F(Transport, AfterModeThreeHasStoppedPlayStartsTheFileAgain) {
     startWith({1500}, 3);
     h.clickRow(0);
     h.seconds(2);
-    EXPECT_EQ(state(), PlayState::Stopped);
-    EXPECT_EQ(h.player().positionMs(), 0);
-    EXPECT_EQ(tick().period(), 0);
-
+    ASSERT_EQ(tick().period(), 0);
     h.press(h.ui().透明标签3);
     EXPECT_EQ(state(), PlayState::Playing);
     EXPECT_EQ(tick().period(), 1000);
@@ -262,18 +278,6 @@ TEST_F(Transport, UnplayableFilesGoRoundAndRoundInModeTwo) {
     EXPECT_EQ(tick().period(), 1000);
 }
 
-TEST_F(Transport, AModeOutsideTheFourLeavesAnEndedFileAlone) {
-    startWith({1500, 1500}, 9);
-    h.clickRow(0);
-    h.seconds(5);
-    EXPECT_EQ(selection(), 0);
-    EXPECT_EQ(state(), PlayState::Stopped);
-    EXPECT_EQ(h.player().positionMs(), 1500);
-    // The first press of the switch gives mode 1, since the label shows 循环一次.
-    h.press(h.ui().透明标签14);
-    EXPECT_EQ(h.app().PlayMode, 1);
-}
-
 TEST_F(Transport, TheModeSwitchCyclesThroughTheLabelAndSavesEachMode) {
     startWith({}, 4);
     std::vector<std::pair<int, Text>> seen;
@@ -289,6 +293,12 @@ TEST_F(Transport, TheModeSwitchCyclesThroughTheLabelAndSavesEachMode) {
     h.press(h.ui().透明标签14);
     EXPECT_EQ(h.app().PlayMode, 4);
     EXPECT_EQ(h.stored("配置", "播放模式"), "4");
+}
+
+TEST_F(Transport, AfterAModeOutsideTheFourTheSwitchGivesModeOne) {
+    startWith({}, 9);
+    h.press(h.ui().透明标签14);  // the label shows 循环一次
+    EXPECT_EQ(h.app().PlayMode, 1);
 }
 
 TEST_F(Transport, AtStartUpTheTickRunsWithNothingOpen) {

@@ -5,6 +5,7 @@
 #include "playlist/playlist.h"
 #include "store/durable_file.h"
 #include "tests/sim/sim_harness.h"
+#include "tests/support/replace_count.h"
 
 namespace yy::sim {
 namespace {
@@ -54,28 +55,42 @@ TEST_F(Playlist, CancellingRewritesTheNextKeyAndAddsNothing) {
     ExpectInStep(h, {});
 }
 
-TEST_F(Playlist, DeletingTheFirstOfThreeShiftsTheKeysDown) {
-    add({"a\\1.mp3", "a\\2.mp3", "a\\3.mp3"});
-    h.rightClickRow(0);
-    ExpectInStep(h, {"a\\2.mp3", "a\\3.mp3"});
+// Right clicks on rows ("a\\1.mp3", "a\\2.mp3", … in turn; -1 is empty
+// space): each deletes the clicked row, its path and its key, the keys
+// after it shifting down, in one replacement of the settings file; a click
+// on empty space (which clears the selection first) deletes nothing and
+// writes nothing.
+struct DeleteCase {
+    const char* name;
+    int rows;
+    std::vector<int> clicks;
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Deleting : public Playlist, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(Deleting, TakesTheRowItsPathAndItsKeyInOneWrite) {
+    std::vector<Text> paths;
+    for (int i = 1; i <= GetParam().rows; ++i) paths.push_back("a\\" + std::to_string(i) + ".mp3");
+    add(paths);
+    h.ui().超级列表框1.setSelection(0);
+    const std::u8string name = h.platform->settings.file.filename().u8string();
+    const std::string file(name.begin(), name.end());
+    for (int row : GetParam().clicks) {
+        SCOPED_TRACE("right click on " + std::to_string(row));
+        const int before = test::replacementsOf(file);
+        h.rightClickRow(row);
+        if (row >= 0) paths.erase(paths.begin() + row);
+        EXPECT_EQ(test::replacementsOf(file) - before, row >= 0 ? 1 : 0);
+        ExpectInStep(h, paths);
+    }
 }
 
-TEST_F(Playlist, DeletingTheMiddleAndTheLastRows) {
-    add({"a\\1.mp3", "a\\2.mp3", "a\\3.mp3"});
-    h.rightClickRow(1);
-    ExpectInStep(h, {"a\\1.mp3", "a\\3.mp3"});
-    h.rightClickRow(1);
-    ExpectInStep(h, {"a\\1.mp3"});
-    h.rightClickRow(0);
-    ExpectInStep(h, {});
-}
-
-TEST_F(Playlist, RightClickOnEmptySpaceDeletesNothing) {
-    add({"a\\1.mp3", "a\\2.mp3"});
-    h.ui().超级列表框1.setSelection(1);
-    h.rightClickRow(-1);  // empty space clears the selection first
-    ExpectInStep(h, {"a\\1.mp3", "a\\2.mp3"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Deleting,
+    ::testing::Values(DeleteCase{"TheFirstOfThree", 3, {0}}, DeleteCase{"TheMiddleTheLastThenTheOnlyRow", 3, {1, 1, 0}},
+                      DeleteCase{"NothingOnEmptySpace", 2, {-1}}, DeleteCase{"TheFirstOfAThousand", 1000, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Playlist, DeletingThePlayingRowKeepsPlaying) {
     h.media.add("a\\1.mp3", 60000);
@@ -86,15 +101,6 @@ TEST_F(Playlist, DeletingThePlayingRowKeepsPlaying) {
     ExpectInStep(h, {"a\\2.mp3"});
     EXPECT_EQ(h.player().playState(), PlayState::Playing);
     EXPECT_EQ(h.app().CurrentFile, "a\\1.mp3");
-}
-
-TEST_F(Playlist, DeletingTheFirstOfAThousandLandsAsOneWrite) {
-    std::vector<Text> paths;
-    for (int i = 1; i <= 1000; ++i) paths.push_back("d\\" + std::to_string(i) + ".mp3");
-    add(paths);
-    h.rightClickRow(0);
-    paths.erase(paths.begin());
-    ExpectInStep(h, paths);
 }
 
 TEST_F(Playlist, AFileNameWithALineBreakIsNotAdded) {

@@ -26,40 +26,16 @@ unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Visible windows of the program: "id x y width height" per line.
-windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
-      /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-      /Width:/ {w=$NF} /Height:/ {h=$NF} END {print id, x, y, w, h}'
-  done
-}
-# Waits up to $2 seconds for a visible window whose name is $1.
-wait_for_window() {
-  local name="$1" deadline=$((SECONDS + $2)) id
-  while ((SECONDS < deadline)); do
-    for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
-      [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$name" ]] && { echo "$id"; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
 
 # The first-run question comes before the main window shows.
-box=$(wait_for_window "信息：" 30) || fail "no first-run question"
+box=$(yy_poll 30 yy_window "信息：") || fail "no first-run question"
 xdotool windowfocus --sync "$box" key --clearmodifiers Return || fail "cannot answer the question"
 
-main=$(wait_for_window "柚柚音乐" 30) || fail "the main window did not show"
-sleep 0.5
-read -r _ x y w h < <(windows | awk -v id="$main" '$1 == id')
-echo "main window at $x, $y, $w x $h"
-[[ "$x $y $w $h" == "392 132 240 400" ]] || fail "main window at $x,$y ${w}x$h, expected 392,132 240x400"
+main=$(yy_poll 30 yy_window "柚柚音乐") || fail "the main window did not show"
+yy_poll 5 yy_at "$main" "392 132 240 400" || fail "main window at $(yy_geometry "$main"), expected 392 132 240 400"
+echo "main window at $(yy_geometry "$main")"
 
 if [[ -n "${YY_E2E_SCREENSHOT:-}" ]]; then
   import -window root "$YY_E2E_SCREENSHOT" && echo "screenshot: $YY_E2E_SCREENSHOT"
@@ -92,11 +68,7 @@ echo "launcher: $(grep ^Exec= "$launcher")"
 
 # Esc on the main window ends the program with 0.
 xdotool windowfocus --sync "$main" key --clearmodifiers Escape || fail "cannot press Esc"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Esc"
+yy_poll 10 yy_ended "$pid" || fail "still running 10 s after Esc"
 wait "$pid"
 code=$?
 pid=

@@ -21,55 +21,31 @@ mkdir -p "$work/home/Desktop"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 unset XDG_CACHE_HOME XDG_DATA_HOME
 
-# "x y width height" of a window, in device pixels.
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '
-    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-wait_for_window() {
-  local name="$1" deadline=$((SECONDS + $2)) id
-  while ((SECONDS < deadline)); do
-    for id in $(xdotool search --onlyvisible --class youyou-music 2>/dev/null); do
-      [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$name" ]] && { echo "$id"; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to 5 s for the main window's geometry to match the pattern $1.
-wait_geometry() {
-  local deadline=$((SECONDS + 5))
-  while ((SECONDS < deadline)); do
-    [[ "$(geometry "$main")" == $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
 
-box=$(wait_for_window "信息：" 30) || fail "no first-run question"
+box=$(yy_poll 30 yy_window "信息：") || fail "no first-run question"
 xdotool windowfocus --sync "$box" key --clearmodifiers Return || fail "cannot answer the question"
-main=$(wait_for_window "柚柚音乐" 30) || fail "the main window did not show"
+main=$(yy_poll 30 yy_window "柚柚音乐") || fail "the main window did not show"
+# Geometries in device pixels.
+geometry() { yy_geometry "$main"; }
+wait_geometry() { yy_poll 5 yy_at "$main" "$1"; }
 
 # Centred on the 800 x 600 window-pixel screen for the unfolded height
 # (504): 280, 48, 240 x 400.
-wait_geometry "560 96 480 800" || fail "main window at $(geometry "$main"), expected 560 96 480 800"
-echo "main window: $(geometry "$main") (device pixels)"
+wait_geometry "560 96 480 800" || fail "main window at $(geometry), expected 560 96 480 800"
+echo "main window: $(geometry) (device pixels)"
 
 # The chevron's click area is 72,384 96 x 16 in window pixels: a click at
 # its middle in device pixels unfolds the panel (400 -> 504 window pixels).
 xdotool mousemove 800 880 click 1 || fail "cannot click"
-wait_geometry "560 96 480 1008" || fail "panel did not unfold: $(geometry "$main")"
-sleep 0.5
+wait_geometry "560 96 480 1008" || fail "panel did not unfold: $(geometry)"
 if [[ -n "${YY_E2E_SCREENSHOT:-}" ]]; then
   import -window "$main" "$YY_E2E_SCREENSHOT" && echo "screenshot: $YY_E2E_SCREENSHOT"
 fi
+sleep 0.5  # the next click on the same spot is no double-click
 xdotool mousemove 800 880 click 1
-wait_geometry "560 96 480 800" || fail "panel did not fold: $(geometry "$main")"
+wait_geometry "560 96 480 800" || fail "panel did not fold: $(geometry)"
 echo "chevron clicked at device 800,880: panel unfolded and folded"
 
 # A drag on the bare face moves the window by as many device pixels as the
@@ -81,24 +57,20 @@ sleep 0.3
 xdotool mousemove 690 258
 sleep 0.3
 xdotool mouseup 1
-wait_geometry "682 178 480 800" || fail "drag moved the window to $(geometry "$main"), expected 682 178"
+wait_geometry "682 178 480 800" || fail "drag moved the window to $(geometry), expected 682 178"
 echo "dragged by 122, 82 device pixels"
 
 # Docking: at the left edge with the pointer elsewhere the window leaves a
 # 2-pixel strip (-238 window pixels); the pointer on the strip brings it back.
 xdotool mousemove 1500 1100
 xdotool windowmove "$main" 0 200
-wait_geometry "-476 200 480 800" || fail "did not dock at the left edge: $(geometry "$main")"
+wait_geometry "-476 200 480 800" || fail "did not dock at the left edge: $(geometry)"
 xdotool mousemove 1 400
-wait_geometry "0 200 480 800" || fail "did not come back from the edge: $(geometry "$main")"
+wait_geometry "0 200 480 800" || fail "did not come back from the edge: $(geometry)"
 echo "docked at the left edge and came back"
 
 xdotool windowfocus --sync "$main" key --clearmodifiers Escape || fail "cannot press Esc"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Esc"
+yy_poll 10 yy_ended "$pid" || fail "still running 10 s after Esc"
 wait "$pid"
 code=$?
 pid=

@@ -1,5 +1,5 @@
-// The window on a screen with small device pixels. The runner starts this
-// test at QT_SCALE_FACTOR 1, 1.5 and 2: the skin comes from the drawing that
+// The window on a screen with small device pixels. CTest runs each case at
+// QT_SCALE_FACTOR 1, 1.5 and 2: the skin comes from the drawing that
 // fits the screen and is painted one to one, and the program still sees
 // window pixels everywhere (clicks, slider positions, moves).
 #include <QGuiApplication>
@@ -72,6 +72,8 @@ protected:
 };
 
 TEST_F(HiDpiTest, SkinIsPaintedOneToOneFromTheDrawingForTheScreen) {
+    EXPECT_EQ(ratio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble())
+        << "the screen has the scale the run asked for";
     QtWindow& w = open(mainSkinForm());
     const QPixmap shot = w.widget()->grab();
     EXPECT_EQ(shot.devicePixelRatio(), ratio());
@@ -128,7 +130,7 @@ TEST_F(HiDpiTest, SliderTrackShowsTheSkinBeneathItAndClicksLandInWindowPixels) {
 }
 
 TEST_F(HiDpiTest, TextsAndThumbsArePaintedAtTheScreensResolution) {
-    if (ratio() == 1) GTEST_SKIP() << "needs a screen finer than the window's pixels";
+    ASSERT_GT(ratio(), 1) << "runs on a screen finer than the window's pixels";
     ControlSpec status = control(ControlKind::TransLabel, "status", {16, 24, 208, 24});
     status.font = {FontFace::Song, 14};
     status.text = "\xD5\xFD\xD4\xDA\xB2\xA5\xB7\xC5 Song.mp3";  // 正在播放 in GBK

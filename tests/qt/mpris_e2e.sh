@@ -49,7 +49,6 @@ if command -v openbox >/dev/null; then
   pids+=("$YY_WM_PID")
 fi
 if command -v trayer >/dev/null; then
-  sleep 0.3
   trayer --edge top --align right --widthtype pixel --width 100 >"$work/trayer.log" 2>&1 & pids+=($!)
 fi
 
@@ -80,9 +79,10 @@ entry=$(bus_call "org.mpris.MediaPlayer2.$name" org.freedesktop.DBus.Properties.
 expect "youyou-music" "$entry" "DesktopEntry"
 expect "Stopped" "$(pc status)" "status before anything plays"
 
-# Every status change arrives as a signal: playerctl --follow prints it.
+# Every status change arrives as a signal: playerctl --follow prints it,
+# after the status it found when it began to listen.
 playerctl -p "$name" --follow status >"$work/follow.txt" 2>/dev/null & pids+=($!)
-sleep 0.3
+yy_poll 5 grep -qx Stopped "$work/follow.txt" || fail "playerctl does not follow the status"
 
 pc next
 expect "Playing" "$(pc status)" "status after next"

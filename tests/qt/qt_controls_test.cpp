@@ -2,7 +2,6 @@
 // control's calls, and what the user sees.
 #include <QAbstractScrollArea>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -22,10 +21,12 @@ namespace {
 
 // ---------------------------------------------------------------- SuperBar
 
+// Where the pointer and the keys put the thumb is the kind's rule, checked
+// on every platform by tests/contract; here, that Qt draws it there.
 class SuperBarTest : public QtFixture {
 protected:
-    // 116 wide with a 16-pixel thumb: one pixel of travel per step of 0..100.
-    QtSuperBar& openBar(BarThumb thumb = BarThumb::ProgressSquare) {
+    // 116 wide with a track cut from the skin.
+    QtSuperBar& openBar(BarThumb thumb) {
         ControlSpec c = control(ControlKind::SuperBar, "bar", {20, 30, 116, 16});
         c.minimum = 0;
         c.maximum = 100;
@@ -33,64 +34,25 @@ protected:
         c.thumb = thumb;
         c.trackFromSkin = true;
         QtWindow& w = open(form(200, 100, {c}));
-        auto& bar = w.control<QtSuperBar>("bar");
-        bar.onPositionChanged = [this, &bar] { seen_.push_back(bar.position()); };
-        return bar;
+        return w.control<QtSuperBar>("bar");
     }
-    void press(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseButtonPress, {x, 8}, {x, 8}, Qt::LeftButton, Qt::LeftButton);
-    }
-    void drag(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseMove, {x, 8}, {x, 8}, Qt::NoButton, Qt::LeftButton);
-    }
-    void release(QtSuperBar& bar, int x) {
-        sendMouse(bar.widget(), QEvent::MouseButtonRelease, {x, 8}, {x, 8}, Qt::LeftButton, Qt::NoButton);
-    }
-    std::vector<int> seen_;
 };
 
-TEST_F(SuperBarTest, ClickOnTrackBringsThumbMiddleToPointerAndDragClampsAtBothEnds) {
-    QtSuperBar& bar = openBar();
-    press(bar, 58);  // thumb middle at 58: thumb left 50
-    EXPECT_EQ(bar.position(), 50);
-    drag(bar, 68);
-    drag(bar, 5000);
-    drag(bar, 6000);  // already at the maximum: no event
-    drag(bar, -300);
-    release(bar, -300);
-    EXPECT_EQ(bar.position(), 0);
-    EXPECT_EQ(seen_, (std::vector<int>{50, 60, 100, 0}));
-}
-
-TEST_F(SuperBarTest, ThumbHeldWhereItWasGrippedAndMovesWithoutButtonDoNothing) {
-    QtSuperBar& bar = openBar();
-    bar.setPosition(40);  // thumb 40..55
-    seen_.clear();
-    press(bar, 50);  // on the thumb, 10 pixels into it: nothing changes
-    EXPECT_EQ(bar.position(), 40);
-    drag(bar, 75);
-    EXPECT_EQ(bar.position(), 65);
-    release(bar, 75);
-    sendMouse(bar.widget(), QEvent::MouseMove, {10, 8}, {10, 8}, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(bar.position(), 65);
-    EXPECT_EQ(seen_, (std::vector<int>{65}));
-}
-
-TEST_F(SuperBarTest, ThumbShowsWhereCodeAndUserPutIt) {
-    for (BarThumb thumb : {BarThumb::ProgressSquare, BarThumb::VolumeSquare, BarThumb::Default}) {
-        QtSuperBar& bar = openBar(thumb);
-        const int travel = bar.width() - bar.thumbRect().width();
+TEST_F(SuperBarTest, TheThumbIsDrawnWhereItStandsAndTheTrackIsTheSkinBeneath) {
+    struct Case {
+        BarThumb thumb;
+        QRect atMinimum, atMaximum;
+    };
+    for (Case c : {Case{BarThumb::ProgressSquare, {0, 1, 16, 14}, {100, 1, 16, 14}},
+                   Case{BarThumb::VolumeSquare, {0, 1, 14, 14}, {102, 1, 14, 14}},
+                   Case{BarThumb::Default, {0, 0, 10, 16}, {106, 0, 10, 16}}}) {
+        SCOPED_TRACE(int(c.thumb));
+        QtSuperBar& bar = openBar(c.thumb);
+        const QImage skinPiece = stripedSkin(320, 720).copy(bar.left(), bar.top(), bar.width(), bar.height());
+        auto ink = [&] { return inkOver(bar.widget()->grab().toImage(), skinPiece); };
+        EXPECT_EQ(ink(), c.atMinimum);
         bar.setPosition(100);
-        EXPECT_EQ(bar.thumbRect().left(), travel);
-        bar.setPosition(0);
-        EXPECT_EQ(bar.thumbRect().left(), 0);
-        // The thumb is visible on the bar: its pale face differs from the
-        // skin piece the track shows.
-        QImage face = bar.widget()->grab().toImage();
-        QImage skinPiece = stripedSkin(320, 720).copy(bar.left(), bar.top(), bar.width(), bar.height());
-        EXPECT_NE(face.pixel(bar.thumbRect().center()), skinPiece.pixel(bar.thumbRect().center()));
-        // Far from the thumb the track is the skin under the bar.
-        EXPECT_EQ(face.pixel(travel + 8, 1), skinPiece.pixel(travel + 8, 1));
+        EXPECT_EQ(ink(), c.atMaximum);
     }
 }
 
@@ -144,11 +106,12 @@ TEST_F(ListViewTest, DoubleClickIsOneClickAndPointerMovesAreReported) {
 
 TEST_F(ListViewTest, LongListScrollsByWheelNotBySelectionFromCode) {
     QtListView& list = openList(10000);
+    ASSERT_EQ(list.rowHeight(), 18) << "rows of the 14-pixel face, 4 pixels apart";
     QScrollBar* bar = list.scrollArea()->verticalScrollBar();
     // The range follows the rows when idle, then the scroll bar is laid out.
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_GT(bar->maximum(), 9000 * list.rowHeight());
+    EXPECT_GE(bar->maximum(), 9000 * 18);
     EXPECT_TRUE(bar->isVisible());
 
     list.setSelection(9000);
@@ -156,15 +119,20 @@ TEST_F(ListViewTest, LongListScrollsByWheelNotBySelectionFromCode) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(events_.empty());
 
+    // One notch of the wheel: three rows (the desktop's default) further.
+    ASSERT_EQ(QApplication::wheelScrollLines(), 3);
     QWheelEvent wheel(QPointF(30, 30), QPointF(30, 30), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport(list), &wheel);
-    ASSERT_GT(bar->value(), 0);
-    // A click still lands on the row under the pointer.
-    const int y = 5;
-    const int expected = (y + bar->value()) / list.rowHeight();
-    click(list, y, Qt::LeftButton);
-    EXPECT_EQ(list.selection(), expected);
+    EXPECT_EQ(bar->value(), 3 * 18);
+    click(list, 5, Qt::LeftButton);
+    click(list, 18 + 5, Qt::LeftButton);
+    // Row 9000 at the top, and the pixel rows on either side of its end.
+    bar->setValue(9000 * 18);
+    click(list, 0, Qt::LeftButton);
+    click(list, 17, Qt::LeftButton);
+    click(list, 18, Qt::LeftButton);
+    EXPECT_EQ(events_, (std::vector<std::string>{"left 3", "left 4", "left 9000", "left 9000", "left 9001"}));
 }
 
 TEST_F(ListViewTest, ColoursAndTitlesShowAndLongTitlesAreCut) {
@@ -423,6 +391,10 @@ TEST_F(EditBoxKeyboardTest, EscInABoxStillClosesTheWindow) {
 
 // ---------------------------------------------------------------- Timer
 
+// When a period takes effect is the kind's rule, checked on the virtual
+// clock (tests/platform); here, that the QTimer follows it: which timer
+// runs, and how long until its next tick. No bound on how long anything
+// took: a busy machine only makes the waits longer.
 TEST(QtTimerTest, TicksOnARealTimerAndStopsAtZero) {
     testApp();
     QtTimer timer(control(ControlKind::Timer, "clock", {}));
@@ -430,39 +402,30 @@ TEST(QtTimerTest, TicksOnARealTimerAndStopsAtZero) {
     timer.onTick = [&] { ++ticks; };
     timer.setPeriod(10);
     EXPECT_EQ(timer.qtimer().timerType(), Qt::PreciseTimer);
-    QTest::qWait(500);
-    EXPECT_GE(ticks, 20);  // 50 at best; generous for a busy machine
+    EXPECT_EQ(timer.qtimer().interval(), 10);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 30000);
     timer.setPeriod(0);
     EXPECT_FALSE(timer.qtimer().isActive());
+    EXPECT_EQ(timer.qtimer().timerId(), -1) << "no timer is left to fire";
     const int stoppedAt = ticks;
-    QTest::qWait(100);
+    QApplication::processEvents();
     EXPECT_EQ(ticks, stoppedAt);
 }
 
 TEST(QtTimerTest, SamePeriodKeepsTheRhythmAnotherRestartsIt) {
     testApp();
     QtTimer timer(control(ControlKind::Timer, "clock", {}));
-    QElapsedTimer clock;
-    qint64 firstTick = -1;
-    timer.onTick = [&] {
-        if (firstTick < 0) firstTick = clock.elapsed();
-    };
-
-    clock.start();
-    timer.setPeriod(400);
-    QTest::qWait(250);
-    timer.setPeriod(400);  // unchanged: the first tick still comes at 400 ms
-    QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 3000);
-    EXPECT_LT(firstTick, 620);
-
-    firstTick = -1;
-    timer.setPeriod(0);
-    clock.restart();
-    timer.setPeriod(400);
-    QTest::qWait(250);
-    timer.setPeriod(500);  // restarted: the first tick one new period later
-    QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 3000);
-    EXPECT_GE(firstTick, 740);
+    // Periods far longer than the test: no tick comes between the checks.
+    timer.setPeriod(60000);
+    const int running = timer.qtimer().timerId();
+    ASSERT_NE(running, -1);
+    QTest::qWait(50);  // at least 50 ms pass
+    timer.setPeriod(60000);  // unchanged: the same timer, its next tick no later
+    EXPECT_EQ(timer.qtimer().timerId(), running);
+    EXPECT_LE(timer.qtimer().remainingTime(), 60000 - 50);
+    timer.setPeriod(90000);  // another period: its first tick a whole period away
+    EXPECT_EQ(timer.qtimer().interval(), 90000);
+    EXPECT_GT(timer.qtimer().remainingTime(), 60000);
 }
 
 // ---------------------------------------------------------------- TransLabel
@@ -537,14 +500,22 @@ TEST_F(TransLabelTest, PressFiresOnTheWayDownAndMovesAreReported) {
 }
 
 TEST_F(TransLabelTest, WrappedTextKeepsItsLinesInsideTheFormsHeight) {
-    // Three 12-pixel lines in a 40-pixel label: the third must show.
+    // Three 12-pixel lines in a 40-pixel label at 8, 8: the lines' ink 24
+    // rows apart (reaching up to 2 rows into the box below), the empty
+    // line's rows bare, and nothing outside the label.
     ControlSpec mode = control(ControlKind::TransLabel, "mode", {8, 8, 120, 40});
     mode.wrap = true;
     mode.text = "\xB5\xE3\xBB\xF7\r\n\r\n\xCD\xB8\xC3\xF7";  // 点击 / (empty) / 透明
     QtWindow& w = open(form(200, 100, {mode}));
-    QImage shot = w.widget()->grab(QRect(8, 8 + 26, 120, 14)).toImage();
-    QImage under = stripedSkin(320, 720).copy(8, 8 + 26, 120, 14);
-    EXPECT_NE(shot.convertToFormat(QImage::Format_RGB32), under.convertToFormat(QImage::Format_RGB32));
+    const QImage shot = w.widget()->grab().toImage();
+    const QImage skin = stripedSkin(320, 720).copy(0, 0, 200, 100);
+    const QRect first = inkOver(shot, skin, {8, 8, 120, 14});
+    const QRect third = inkOver(shot, skin, {8, 32, 120, 14});
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(third.isEmpty()) << "the third line is hidden";
+    EXPECT_TRUE(inkOver(shot, skin, {8, 22, 120, 10}).isEmpty()) << "the empty line";
+    EXPECT_TRUE(QRect(8, 8, 120, 40).contains(inkOver(shot, skin))) << "ink outside the label";
+    EXPECT_NEAR(third.top() - first.top(), 24, 1);
 }
 
 }  // namespace

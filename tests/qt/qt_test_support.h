@@ -72,6 +72,19 @@ inline QImage stripedSkin(int w, int h) {
     return skin;
 }
 
+// Where ink landed: the bounding box of the pixels of `part` (the whole
+// picture if empty) in which `shot` differs from `under`, a picture of the
+// same size; empty where none does.
+inline QRect inkOver(const QImage& shot, const QImage& under, QRect part = {}) {
+    const QImage a = shot.convertToFormat(QImage::Format_RGB32), b = under.convertToFormat(QImage::Format_RGB32);
+    if (part.isEmpty()) part = a.rect();
+    QRect ink;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 inline std::string fileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -35,27 +35,27 @@ for scale in 1 1.5 2; do
   yy_poll 30 bash -c "playerctl -l 2>/dev/null | grep -qx youyou_music" || fail "not on the bus"
   main=$(xdotool search --onlyvisible --name '^柚柚音乐$' | head -1)
   px() { awk -v v="$1" -v s="$scale" 'BEGIN{printf "%d", v * s + 0.5}'; }
-  click() { xdotool mousemove --window "$main" "$(px "$1")" "$(px "$2")" click 1; sleep 0.2; }
-  size() { xwininfo -id "$main" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}'; }
+  # Clicks a user's pace apart, so that none is taken for a double-click.
+  click() { sleep 0.2; xdotool mousemove --window "$main" "$(px "$1")" "$(px "$2")" click 1; }
+  says() { [[ "$(pc "$1")" == "$2" ]]; }
 
-  [[ "$(size)" == "$(px 240)x$(px 400)" ]] || fail "window is $(size), expected $(px 240)x$(px 400)"
+  yy_poll 5 yy_at "$main" "* * $(px 240) $(px 400)" || fail "window is $(yy_geometry "$main"), expected $(px 240)x$(px 400)"
   click 120 126   # the second row of the list (rows from y 112)
   click 100 126
-  yy_poll 5 bash -c '[[ "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == a.wav || "$(playerctl -p youyou_music metadata xesam:title 2>/dev/null)" == b.wav ]]' ||
-    fail "a click on the list played nothing"
+  plays_a_row() { [[ "$(pc metadata xesam:title)" == [ab].wav ]]; }
+  yy_poll 5 plays_a_row || fail "a click on the list played nothing"
   click 32 64     # ‖
-  [[ "$(pc status)" == Paused ]] || fail "‖ did not pause: $(pc status)"
+  yy_poll 5 says status Paused || fail "‖ did not pause: $(pc status)"
   click 160 64    # ▶▶
-  [[ "$(pc status)" == Playing ]] || fail "▶▶ did not play: $(pc status)"
+  yy_poll 5 says status Playing || fail "▶▶ did not play: $(pc status)"
   click 159 16    # the far right of the volume track
-  [[ "$(pc volume)" == 1.000000 ]] || fail "the volume slider's right end gave $(pc volume)"
+  yy_poll 5 says volume 1.000000 || fail "the volume slider's right end gave $(pc volume)"
   click 17 16     # the far left
-  [[ "$(pc volume)" == 0.000000 ]] || fail "the volume slider's left end gave $(pc volume)"
+  yy_poll 5 says volume 0.000000 || fail "the volume slider's left end gave $(pc volume)"
   click 120 392   # the chevron folds the panel out
-  yy_poll 5 bash -c "[[ \"\$(xwininfo -id $main | awk '/Height:/ {print \$NF}')\" == $(px 504) ]]" ||
-    fail "the panel did not fold out: $(size)"
+  yy_poll 5 yy_at "$main" "* * $(px 240) $(px 504)" || fail "the panel did not fold out: $(yy_geometry "$main")"
   click 228 12    # close
-  yy_poll 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "close did not end the program"
+  yy_poll 10 yy_ended "$pid" || fail "close did not end the program"
   wait "$pid" || fail "exit code $?"
   pid=
   echo "ok: scale $scale, window $(px 240)x$(px 400), list, ‖, ▶▶, volume slider, chevron and close"

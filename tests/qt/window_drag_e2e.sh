@@ -8,19 +8,15 @@
 set -uo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../../scripts/xvfb.sh
-source "$here/../../scripts/xvfb.sh"
-
-work="$(mktemp -d)"
-pid= wm=
+# shellcheck source=e2e_common.sh
+source "$here/e2e_common.sh"
+wm=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [[ -n "$wm" ]] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
+  yy_e2e_cleanup
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v openbox >/dev/null || fail "openbox is not installed"
 
 yy_start_xvfb || fail "cannot start Xvfb"
@@ -30,21 +26,17 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/柚柚音乐"
 # Not a first run: no question before the window.
 printf '[配置]\r\n透明度=255\r\n' | iconv -f UTF-8 -t GBK >"$XDG_CONFIG_HOME/柚柚音乐/播放列表.ylz"
 
-yy_start_openbox "$work/openbox.log" || fail "openbox did not start: $(cat "$work/openbox.log")"
+yy_start_openbox "$work/wm.log" || fail "openbox did not start"
 wm=$YY_WM_PID
 
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
-main=
-for _ in $(seq 1 300); do
-  main=$(xdotool search --onlyvisible --name '^柚柚音乐$' 2>/dev/null | head -1)
-  [[ -n "$main" ]] && break
-  sleep 0.1
-done
-[[ -n "$main" ]] || fail "the main window did not show; program: $(cat "$work/program.log"); windows: $(xwininfo -root -tree | grep 柚柚音乐)"
-sleep 0.5
-place() { xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
-read -r x y < <(place)
+main=$(yy_poll 30 yy_window "柚柚音乐") || fail "the main window did not show; windows: $(xwininfo -root -tree | grep 柚柚音乐)"
+# openbox has taken the window in once it says how wide its frame is.
+managed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+yy_poll 10 managed || fail "openbox did not manage the window"
+read -r x y _ < <(yy_geometry "$main")
+# The pointer's way, at a user's pace.
 xdotool mousemove $((x + 4)) $((y + 40)) mousedown 1 || fail "cannot press"
 sleep 0.2
 xdotool mousemove $((x + 64)) $((y + 80))
@@ -52,8 +44,7 @@ sleep 0.3
 xdotool mousemove $((x + 65)) $((y + 81))
 sleep 0.3
 xdotool mouseup 1
-sleep 0.5
-read -r x2 y2 < <(place)
-echo "window from $x,$y to $x2,$y2"
-[[ "$((x2 - x)),$((y2 - y))" == "61,41" ]] || fail "moved by $((x2 - x)),$((y2 - y)), expected 61,41"
+yy_poll 5 yy_at "$main" "$((x + 61)) $((y + 41)) * *" ||
+  fail "the window went from $x,$y to $(yy_geometry "$main"), not by 61,41"
+echo "window from $x,$y to $(yy_geometry "$main")"
 echo "PASS"

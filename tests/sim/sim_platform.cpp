@@ -171,11 +171,12 @@ SimWindow::SimWindow(const WindowSpec& spec, SimWindowSystem& system, SimWindow*
     : Window(spec),
       system_(system),
       owner_(owner),
-      left_((system.screen_.primaryWidth() - spec.width) / 2),
-      top_((system.screen_.primaryHeight() - spec.height) / 2),
-      width_(spec.width),
-      height_(spec.height),
       handle_(system.nextHandle_++) {
+    const Rect place = firstPlace(spec, {0, 0, system.screen_.primaryWidth(), system.screen_.primaryHeight()});
+    left_ = place.left;
+    top_ = place.top;
+    width_ = place.width;
+    height_ = place.height;
     for (const ControlSpec& c : spec.controls) {
         switch (c.kind) {
         case ControlKind::Label: addControl(std::make_unique<Label>(c)); break;

@@ -154,7 +154,7 @@ private:
 
     SimWindowSystem& system_;
     SimWindow* owner_;
-    int left_, top_, width_, height_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = false;
     bool shown_ = false;
     int opacity_ = 255;

@@ -42,18 +42,34 @@ TEST_F(Shutdown, ConfirmingArmsWithVisibleFeedback) {
     EXPECT_EQ(h.ui().时钟3.period(), 1000);
 }
 
-TEST_F(Shutdown, FiresDuringTheChosenMinuteOnce) {
-    startAt(6, 0);
-    type("7", "5");
+// An armed shutdown fires once, at its first tick in the chosen minute and
+// not a millisecond before it, with the notice, whether or not the system
+// agrees to switch off. The boxes changed afterwards change nothing, and a
+// press in the fired state cancels.
+struct FireCase {
+    const char* name;
+    int hour, minute, second;  // the clock at the start
+    Text typedHour, typedMinute;
+    bool accepted;
+    std::int64_t quietMs;  // after confirming (and its 500 ms of feedback), no request
+    friend void PrintTo(const FireCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Fires : public Shutdown, public ::testing::WithParamInterface<FireCase> {};
+
+TEST_P(Fires, OnceAtTheChosenMinuteWithTheNotice) {
+    const FireCase& c = GetParam();
+    startAt(c.hour, c.minute, c.second);
+    h.power.accept = c.accepted;
+    type(c.typedHour, c.typedMinute);
     confirmOrCancel();
-    // Changing the boxes afterwards changes nothing.
     type("8", "9");
-    h.seconds(65 * 60 - 2);  // to 07:04:58 or so
+    h.advanceMs(c.quietMs);
     EXPECT_FALSE(fired());
-    h.seconds(3);
+    h.advanceMs(1);
     EXPECT_EQ(h.power.requests, 1);
-    EXPECT_EQ(h.clock.now().hour, 7);
-    EXPECT_EQ(h.clock.now().minute, 5);
+    EXPECT_EQ(std::to_string(h.clock.now().hour), c.typedHour);
+    EXPECT_EQ(std::to_string(h.clock.now().minute), c.typedMinute);
     ASSERT_EQ(h.dialogs.boxes.size(), 2u);  // the first-run question, then the notice
     EXPECT_EQ(h.dialogs.boxes[1].kind, "ok");
     EXPECT_EQ(h.dialogs.boxes[1].text, "柚柚音乐正在为您关闭计算机！");
@@ -63,28 +79,17 @@ TEST_F(Shutdown, FiresDuringTheChosenMinuteOnce) {
     h.seconds(120);
     EXPECT_EQ(h.power.requests, 1);
 
-    // A press in the fired state runs the cancel steps.
     confirmOrCancel();
     EXPECT_EQ(button().text(), "点击此处确定");
 }
 
-TEST_F(Shutdown, TheCurrentMinuteFiresAtTheFirstTick) {
-    startAt(22, 30, 10);
-    type("22", "30");
-    confirmOrCancel();
-    h.advanceMs(1000 - 500);  // the first tick comes one period after arming
-    EXPECT_TRUE(fired());
-}
-
-TEST_F(Shutdown, RefusedRequestStillShowsTheNotice) {
-    startAt(22, 30);
-    h.power.accept = false;
-    type("22", "30");
-    confirmOrCancel();
-    h.seconds(1);
-    EXPECT_EQ(h.power.requests, 1);
-    EXPECT_EQ(h.dialogs.boxes.back().text, "柚柚音乐正在为您关闭计算机！");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fires,
+    ::testing::Values(FireCase{"AnHourAndFiveMinutesLater", 6, 0, 0, "7", "5", true, 65 * 60 * 1000 - 501},
+                      FireCase{"TheCurrentMinute", 22, 30, 10, "22", "30", true, 1000 - 501},
+                      FireCase{"RefusedByTheSystem", 22, 30, 0, "22", "30", false, 1000 - 501},
+                      FireCase{"MidnightAsTyped", 23, 59, 30, "0", "0", true, 30 * 1000 - 501}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NeverCase {
     const char* name;
@@ -107,14 +112,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeverFires,
                          ::testing::Values(NeverCase{"LeadingZero", "07", "5"}, NeverCase{"EmptyMinute", "7", ""},
                                            NeverCase{"HourAbove23", "24", "0"}, NeverCase{"Minute60", "7", "60"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Shutdown, MidnightAsTypedFires) {
-    startAt(23, 59, 30);
-    type("0", "0");
-    confirmOrCancel();
-    h.seconds(40);
-    EXPECT_TRUE(fired());
-}
 
 TEST_F(Shutdown, AnHourBoxThatLostItsFocusAtZeroIsEmptyAndTheButtonDoesNothing) {
     startAt(6, 0);

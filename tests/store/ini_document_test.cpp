@@ -1,9 +1,13 @@
 // Looking keys up in file order, as the playlist does, must give the same
 // answers as looking each key up afresh; a document that takes the bytes it
-// wrote as its file must be the one a reader makes of them.
+// wrote as its file must be the one a reader makes of them, and holds no
+// more memory than one. Memory is what the program's operator new counted
+// (tests/support/heap_count.h).
 #include "store/ini_document.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/heap_count.h"
 
 #include <optional>
 #include <string>
@@ -127,15 +131,22 @@ TEST(IniDocumentFlatten, ManyAndLongWrittenLinesReadBack) {
 TEST(IniDocumentFlatten, ShedsWhatWasRemoved) {
     std::string bytes = "[a]\n";
     for (int i = 0; i < 20000; ++i) bytes += ";\nk" + std::to_string(i) + "=value\n";
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20000; ++i) keys.emplace_back("k").append(std::to_string(i));  // made before counting
+
+    const std::size_t before = test::heapBytesInUse();
     IniDocument doc;
     doc.parse(bytes);
-    for (int i = 0; i < 20000; ++i) doc.remove("a", "k" + std::to_string(i));
+    for (const std::string& key : keys) doc.remove("a", key);
     const std::string& written = doc.flatten();
-    EXPECT_EQ(written.size(), 4u + 2u * 20000u);
-    EXPECT_LE(double(doc.memoryUse()), 3.0 * double(bytes.size())) << "the comments left are one run";
+    const std::size_t held = test::heapBytesInUse() - before;
     IniDocument read;
     read.parse(written);
-    EXPECT_LE(doc.memoryUse(), read.memoryUse() + bytes.size());
+    const std::size_t heldByRead = test::heapBytesInUse() - before - held;
+
+    EXPECT_EQ(written.size(), 4u + 2u * 20000u);
+    EXPECT_LE(double(held), 3.0 * double(written.size())) << "what was removed is still held";
+    EXPECT_LE(held, heldByRead + written.size()) << "more than a document read from what was written";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "store/durable_file.h"
 #include "store/ini_document.h"
 #include "platform/numbers.h"
+#include "tests/support/heap_count.h"
 #include "tests/support/temp_folder.h"
 
 namespace yy {
@@ -804,9 +805,10 @@ TEST_F(SettingsTest, TheLockHoldsInAFolderThatCannotBeListed) {
     });
 }
 
-// Hostile shapes of a file of about 1 MB: whatever it holds, the parsed
-// document stays a small multiple of its size, and it still reads and
-// writes back byte for byte.
+// Hostile shapes of a file of about 1 MB: whatever it holds, what the parsed
+// document holds on the heap (as the program's operator new counts it) stays
+// a small multiple of its size, and it still reads and writes back byte for
+// byte.
 TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
     auto repeated = [](const std::string& head, const std::string& line) {
         std::string bytes = head;
@@ -834,9 +836,11 @@ TEST(IniDocumentMemory, StaysASmallMultipleOfTheFileWhateverItHolds) {
         {"keys outside a section", repeated("", "k=\n"), 1.5},
     };
     for (const Case& c : cases) {
+        const std::size_t before = test::heapBytesInUse();
         IniDocument doc;
         doc.parse(c.bytes);
-        EXPECT_LE(double(doc.memoryUse()), c.limit * double(c.bytes.size())) << c.name;
+        const std::size_t held = test::heapBytesInUse() - before;
+        EXPECT_LE(double(held), c.limit * double(c.bytes.size())) << c.name;
         EXPECT_EQ(doc.serialize(), c.bytes) << c.name;
     }
     IniDocument blank;

@@ -95,19 +95,6 @@ TEST_F(Win32Controls, TheEditBoxKeepsTheIntegerRuleAndTheLengthLimit) {
     EXPECT_STREQ(shown, "0042");
 }
 
-TEST_F(Win32Controls, ASuperBarPressMovesTheThumbAndFiresOnce) {
-    auto& bar = window->control<SuperBar>("多功能条1");
-    int changes = 0;
-    bar.onPositionChanged = [&] { ++changes; };
-    HWND native = childOfClass(hwnd, "YYBar");
-    ASSERT_NE(native, nullptr);
-    // The default thumb is 10 wide: 100 pixels of travel for 0..100.
-    ::SendMessageA(native, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(55, 8));
-    ::SendMessageA(native, WM_LBUTTONUP, 0, MAKELPARAM(55, 8));
-    EXPECT_EQ(bar.position(), 50);
-    EXPECT_EQ(changes, 1);
-}
-
 TEST_F(Win32Controls, TheListShowsTheRowsAndAClickSelectsAndFires) {
     auto& list = window->control<ListView>("超级列表框1");
     list.appendRow("一.mp3");  // before the native list exists

@@ -38,9 +38,8 @@ mp3_before=$(wine reg query 'HKCR\.mp3' /ve 2>/dev/null | tr -d '\r')
 
 # Bounded: a silent install must never wait for an answer.
 timeout 180 wine "$installer" /S >/dev/null 2>&1 || fail "the silent install failed"
-for _ in $(seq 1 100); do [[ -f "$target/Uninstall.exe" ]] && break; sleep 0.2; done
+yy_poll 20 test -f "$target/Uninstall.exe" || fail "no uninstaller"
 [[ -f "$target/youyou-music.exe" ]] || fail "no program in Program Files"
-[[ -f "$target/Uninstall.exe" ]] || fail "no uninstaller"
 [[ -f "$menu/柚柚音乐.lnk" ]] || fail "no Start-menu shortcut 柚柚音乐 in a folder 柚柚音乐: $(ls "$menu" 2>&1)"
 
 [[ $(value "$uninstall" DisplayName) == 柚柚音乐 ]] || fail "Add/Remove Programs shows '$(value "$uninstall" DisplayName)'"
@@ -59,34 +58,22 @@ rm -rf "$users/AppData/Roaming/柚柚音乐"
 song="Z:${media//\//\\}\\sine.mp3"
 wine "$target/youyou-music.exe" "$song" >/dev/null 2>&1 &
 pid=$!
-seen=no
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1 && { seen=yes; break; }
-  sleep 0.2
-done
-[[ $seen == yes ]] || fail "the installed program did not start"
-box=$(xdotool search --onlyvisible --name '信息：' 2>/dev/null | head -1)
+box=$(yy_poll 20 yy_window '信息：') || fail "the installed program did not start"
 [[ -n $box ]] && xdotool key --window "$box" n
-main=""
-for _ in $(seq 1 50); do
-  main=$(xdotool search --onlyvisible --name '柚柚音乐' 2>/dev/null | head -1)
-  [[ -n $main ]] && break
-  sleep 0.2
-done
+main=$(yy_poll 10 yy_window '柚柚音乐')
 # A key that comes before the window has taken the focus (a busy machine)
 # goes nowhere: Esc is pressed again while the program runs.
-for _ in $(seq 1 10); do
+closed_by_esc() {
   [[ -n $main ]] && xdotool key --window "$main" Escape
-  for _ in $(seq 1 5); do kill -0 $pid 2>/dev/null || break 2; sleep 0.2; done
-done
-kill -0 $pid 2>/dev/null && { kill $pid; fail "the installed program did not end on Esc"; }
+  yy_poll 1 yy_ended $pid
+}
+yy_poll 20 closed_by_esc || { kill $pid; fail "the installed program did not end on Esc"; }
 wait $pid 2>/dev/null
 row=$(iconv -f gb18030 -t utf-8 "$users/AppData/Roaming/柚柚音乐/播放列表.ylz" 2>/dev/null | tr -d '\r' | sed -n 's/^1=//p')
 [[ $row == "$song" ]] || fail "the file it was given is not its first row: '$row'"
 
 timeout 180 wine "$target/Uninstall.exe" /S >/dev/null 2>&1
-for _ in $(seq 1 100); do [[ ! -f "$target/youyou-music.exe" ]] && break; sleep 0.2; done
-[[ ! -f "$target/youyou-music.exe" ]] || fail "the uninstaller left the program"
+yy_poll 20 test ! -f "$target/youyou-music.exe" || fail "the uninstaller left the program"
 [[ ! -e "$menu" ]] || fail "the uninstaller left the Start-menu folder"
 has_key "$app" && fail "the uninstaller left the \"Open with\" registration"
 has_key "$uninstall" && fail "the uninstaller left the Add/Remove Programs entry"

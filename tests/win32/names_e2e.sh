@@ -76,26 +76,31 @@ start() {
   WINEDEBUG=trace+mci wine "$exe" >/dev/null 2>"$trace" &
   pid=$!
   main=$(yy_poll 60 main_window && main_window) || stop "the main window did not show"
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$main")"
 }
 finish() {
   xdotool mousemove $((X + 225)) $((Y + 10)) click 1  # the close button
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && { fail "the program did not end"; kill "$pid"; }
+  yy_poll 10 yy_ended "$pid" || { fail "the program did not end"; kill "$pid"; }
   wait "$pid"
   pid=
 }
 # The list starts at (8, 112); rows are about 17 pixels high.
 click_row() { xdotool mousemove $((X + 60)) $((Y + 112 + 17 * $1 + 8)) click "${2:-1}"; }
+# Whether a click on row $1 plays the file $2 within 3 s. The list is made
+# once the window has shown, so the first click may come before it: polled,
+# a click is tried again (3 s apart, never a double-click).
+plays_row() {
+  local from
+  from=$(lines)
+  click_row "$1"
+  yy_poll 3 played_since "$from" "$2"
+}
 
 # 1. Every row plays its own file.
 start
 for i in "${!names[@]}"; do
-  from=$(lines)
   sleep 0.6  # not a double-click with the click before
-  click_row "$i"
-  yy_poll 10 played_since "$from" "$folder\\${names[$i]}" || fail "row $((i + 1)) did not play ${names[$i]}"
+  yy_poll 15 plays_row "$i" "$folder\\${names[$i]}" || fail "row $((i + 1)) did not play ${names[$i]}"
 done
 
 # 2. The second Korean row goes, the others keep their bytes.
@@ -133,9 +138,7 @@ finish
 # 4. After a restart the rows are back and the last one plays.
 count=$(rows "$settings" | wc -l)
 start
-from=$(lines)
-click_row $((count - 1))
-yy_poll 10 played_since "$from" "$folder\\${names[1]}" || fail "after a restart the last row did not play ${names[1]}"
+yy_poll 15 plays_row $((count - 1)) "$folder\\${names[1]}" || fail "after a restart the last row did not play ${names[1]}"
 import -window root "$work/names.png" 2>/dev/null
 finish
 

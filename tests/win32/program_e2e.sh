@@ -35,50 +35,41 @@ rm -rf "$settings_dir" "$users/Desktop/柚柚音乐.lnk"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# Waits up to 20 s for a window of that name; prints its id.
-wait_window() {
+# The main window: 240 pixels wide (the about window has the same name).
+main_window() {
   local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.2
+  for id in $(xdotool search --onlyvisible --name '^柚柚音乐$' 2>/dev/null); do
+    yy_at "$id" "* * 240 *" && { echo "$id"; return 0; }
   done
   return 1
 }
-# The main window: 240 pixels wide.
-main_window() {
-  local id
-  for _ in $(seq 1 100); do
-    for id in $(xdotool search --onlyvisible --name '柚柚音乐' 2>/dev/null); do
-      [[ $(xdotool getwindowgeometry "$id" | grep -o 'Geometry: [0-9]*' | grep -o '[0-9]*$') == 240 ]] &&
-        { echo "$id"; return 0; }
-    done
-    sleep 0.2
-  done
-  return 1
+# The open dialog, named 选择要播放的文件（可多选可多次添加）.
+dialog_window() { yy_window '选择要播放的文件.*'; }
+# Closes the main window with its button (top right of the skin) and waits
+# for the program to end.
+close_and_wait() {
+  local x y
+  read -r x y _ < <(yy_geometry "$main")
+  xdotool mousemove $((x + 225)) $((y + 10)) click 1
+  yy_poll 10 yy_ended $pid
 }
 
 # 1. First start.
 wine "$exe" >/dev/null 2>&1 &
 pid=$!
-if box=$(wait_window '信息：'); then
+if box=$(yy_poll 20 yy_window '信息：'); then
   xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key --window "$box" n
 else
   fail "no first-run question"
 fi
-main=$(main_window) || fail "the main window did not appear"
+main=$(yy_poll 20 main_window) || fail "the main window did not appear"
 expected=$(printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n' | iconv -f utf-8 -t gbk | od -An -tx1)
 [[ -f $settings && "$(od -An -tx1 <"$settings")" == "$expected" ]] || fail "the default appearance is not as expected"
 [[ ! -e "$users/Desktop/柚柚音乐.lnk" ]] || fail "a shortcut was made although declined"
 
-# 2. The close button (top right of the skin).
-if [[ -n ${main:-} ]]; then
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  xdotool mousemove $((X + 225)) $((Y + 10)) click 1
-fi
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-if kill -0 $pid 2>/dev/null; then
+# 2. The close button.
+if [[ -z ${main:-} ]] || ! close_and_wait; then
   fail "the close button did not end the program"
   kill $pid
 fi
@@ -94,15 +85,17 @@ printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=83886
 trace=$(mktemp)
 WINEDEBUG=trace+mci wine "$exe" 2>"$trace" &
 pid=$!
-if main=$(main_window); then
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  # The list starts at (8, 112); rows are about 17 pixels high.
-  xdotool mousemove $((X + 60)) $((Y + 112 + 17 + 8)) click 1
-  sleep 2
+if main=$(yy_poll 20 main_window); then
+  read -r X Y _ < <(yy_geometry "$main")
+  # The list starts at (8, 112); rows are about 17 pixels high. It is made
+  # once the window has shown: clicked until row 1 opens.
+  clicked_row_1() {
+    xdotool mousemove $((X + 60)) $((Y + 112 + 17 + 8)) click 1
+    yy_poll 2 grep -a -q 'sine.mp3' "$trace"
+  }
+  yy_poll 20 clicked_row_1 || fail "row 1 (sine.mp3) was not opened"
+  yy_poll 10 grep -a -qi 'play yymedia' "$trace" || fail "nothing was played"
   import -window root "$shot"
-  grep -a -q 'sine.mp3' "$trace" || fail "row 1 (sine.mp3) was not opened"
-  grep -a -qi 'play yymedia' "$trace" || fail "nothing was played"
   # 4. The media keys, while row 4 plays. The player's commands since they
   # began: pause, play, or open and the file's name.
   keys_from=$(wc -l <"$trace")
@@ -125,36 +118,32 @@ if main=$(main_window); then
   done
   # 5. The eject button (top right of the button band) opens the dialog.
   xdotool mousemove $((X + 205)) $((Y + 66)) click 1
-  if dialog=$(wait_window '选择要播放的文件'); then
+  if dialog=$(yy_poll 20 dialog_window); then
     # The dialog shows before it takes keys on a busy machine (its libraries
     # load as it opens): what it has not taken is typed again while it is
     # still open.
     expected_row=$(printf '6=%s\\sine.aac\r' "$win_media")
     added=no
     for _ in 1 2 3; do
-      sleep 0.5
+      sleep 0.5  # a user's pause before typing
       xdotool windowactivate --sync "$dialog" 2>/dev/null
       xdotool key Home shift+End BackSpace
       xdotool type --delay 20 "$win_media\\sine.aac"
       xdotool key Return
-      for _ in $(seq 1 25); do
-        grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
-        sleep 0.2
-      done
-      [[ $added == yes ]] && break
-      xdotool search --onlyvisible --name '选择要播放的文件' >/dev/null 2>&1 || break
+      yy_poll 5 grep -a -q -F "$expected_row" "$settings" && { added=yes; break; }
+      dialog_window >/dev/null || break
     done
     [[ $added == yes ]] || fail "the picked file was not added as row 6"
-    sleep 0.5
+    dialog_gone() { ! dialog_window >/dev/null; }
+    yy_poll 10 dialog_gone || fail "the open dialog did not close"
   else
     fail "the open dialog did not appear"
   fi
-  xdotool mousemove $((X + 225)) $((Y + 10)) click 1
+  close_and_wait || fail "the program did not end"
 else
   fail "the main window did not appear with a stored playlist"
 fi
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-kill -0 $pid 2>/dev/null && { fail "the program did not end"; kill $pid; }
+yy_ended $pid || kill $pid
 wait $pid
 rm -f "$trace"
 

@@ -10,7 +10,10 @@
 #
 # Wine without its 32-bit half exits 0 having run nothing, so an exit code
 # alone proves nothing: the program must also print GoogleTest's closing
-# "[  PASSED  ] N tests." line with N > 0, and no "[  FAILED  ]" line.
+# "[  PASSED  ] N tests." line with N > 0, and no "[  FAILED  ]" line. A
+# skipped test passes only where the program vouched for it from the
+# allow-list, tests/allowed_skips.txt ("[ ALLOWED  ] name: reason", printed
+# by tests/support/test_main.cpp); the allowed skips are listed at the end.
 #
 #   run-under-wine.sh ROOT --prepare
 # creates the prefix once (CTest runs this first, before any test).
@@ -49,6 +52,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 wine "$@" 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
+sed -i 's/\r$//' "$log"  # a Windows program ends its lines with CR LF
 if ((rc != 0)); then
   echo "run-under-wine: exit code $rc" >&2
   exit 1
@@ -60,4 +64,17 @@ fi
 if ! grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$log"; then
   echo "run-under-wine: the program did not report a passed test run (did it start at all?)" >&2
   exit 1
+fi
+# GoogleTest names each skipped test on a line of its own as it ends and in
+# its summary; the counts' lines ("[  SKIPPED ] 2 tests, listed below:") go.
+skipped=$(sed -nE 's/^\[  SKIPPED \] ([^ ]+).*/\1/p' "$log" | grep -Ev '^[0-9]+$' | sort -u)
+for name in $skipped; do
+  if ! grep -qF "[ ALLOWED  ] $name: " "$log"; then
+    echo "run-under-wine: $name was skipped, and the program did not vouch for it from tests/allowed_skips.txt" >&2
+    exit 1
+  fi
+done
+if [[ -n $skipped ]]; then
+  echo "run-under-wine: allowed skips (tests/allowed_skips.txt):"
+  grep -F '[ ALLOWED  ] ' "$log" | sort -u | sed 's/^\[ ALLOWED  \] /  /'
 fi

@@ -100,8 +100,10 @@ click_at() {
   read -r x y < <(where "$1")
   xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
-# Press at a point of the window, move the pointer by +60,+40 and +1,+1,
-# release; prints how far the window went.
+# drag_from ID X Y DX,DY: press at a point of the window, move the pointer
+# by +60,+40 and +1,+1 at a user's pace, release; waits for the window to
+# have moved by DX,DY and prints how far it went. Where it should not move
+# at all (0,0) there is nothing to wait for: it is given half a second.
 drag_from() {
   local x y x2 y2
   read -r x y < <(where "$1")
@@ -112,7 +114,11 @@ drag_from() {
   xdotool mousemove $((x + $2 + 61)) $((y + $3 + 41))
   sleep 0.3
   xdotool mouseup 1
-  sleep 0.5
+  if [[ $4 == 0,0 ]]; then
+    sleep 0.5
+  else
+    yy_poll 5 at "$1" $((x + ${4%,*})) $((y + ${4#*,}))
+  fi
   read -r x2 y2 < <(where "$1")
   echo "$((x2 - x)),$((y2 - y))"
 }
@@ -133,17 +139,13 @@ lines() { wc -l <"$trace"; }
 # have passed; prints what it read last. Each check below expects a text
 # other than the one copied before it.
 box_text() {
-  local text=
   sleep 0.6  # not the second click of a double-click on the same box
   click_at "$main" "$1" 420
-  sleep 0.2
+  sleep 0.2  # the focus follows the click
   xdotool key End shift+Home ctrl+c
-  for _ in $(seq 1 30); do
-    sleep 0.1
-    text=$(xclip -o -selection clipboard 2>/dev/null)
-    [[ $text == "$2" ]] && break
-  done
-  printf '%s' "$text"
+  copied() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+  yy_poll 3 copied "$2"
+  xclip -o -selection clipboard 2>/dev/null
 }
 setting() { iconv -f gbk -t utf-8 "$settings" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
 # The shutdown row's label (80x24 at 152,408) filmed every 60 ms for 2.7 s
@@ -173,16 +175,17 @@ red_then_black() {
 }
 
 main=$(yy_poll 60 window_sized 240x400 && window_sized 240x400) || stop "the main window did not show"
-sleep 1
+# The window has painted its texts: it takes the pointer now.
+yy_poll 30 grep -a -q 'DrawTextW(' "$trace" || stop "the main window drew no text"
 
 # 1. Dragging.
-moved=$(drag_from "$main" 4 100)
+moved=$(drag_from "$main" 4 100 61,41)
 [[ $moved == 61,41 ]] || fail "dragged by the background, the window moved by $moved, not 61,41"
 click_at "$main" 120 392  # the chevron folds the panel out
 yy_poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
-moved=$(drag_from "$main" 16 488)
+moved=$(drag_from "$main" 16 488 61,41)
 [[ $moved == 61,41 ]] || fail "dragged by a swatch, the window moved by $moved, not 61,41"
-moved=$(drag_from "$main" 120 300)
+moved=$(drag_from "$main" 120 300 0,0)
 [[ $moved == 0,0 ]] || fail "a press on the list moved the window by $moved"
 read -r x0 y0 < <(where "$main")
 for swatch in "152 8388736" "176 16711680"; do
@@ -203,7 +206,6 @@ held=$(box_text 100 12345)
 click_at "$main" 140 420
 xdotool type --delay 40 '007'
 xdotool key Tab  # the minute box loses the focus to the next control
-sleep 0.3
 held=$(box_text 140 7)
 [[ $held == 7 ]] || fail "007 left '$held' in the minute box after Tab, not 7"
 xdotool key End shift+Home BackSpace
@@ -273,7 +275,13 @@ xdotool type '0'
 click_at "$main" 140 420  # the hour box loses the focus: empty
 from=$(lines)
 click_at "$main" 190 420
-sleep 1.5
+# Handled in turn: once the chevron's two clicks after it have folded the
+# panel in and out again, the click on the row has been handled too.
+click_at "$main" 120 392
+yy_poll 10 window_sized 240x400 >/dev/null || stop "the panel did not fold in"
+sleep 0.6  # no double-click
+click_at "$main" 120 392
+yy_poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
 tail -n +"$from" "$trace" | grep -a 'SetTimer([0-9a-f]*,00000001,' >/dev/null && fail "an emptied hour box armed the row"
 drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定成功！"
 
@@ -281,20 +289,24 @@ drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定
 click_at "$main" 180 12
 about=$(yy_poll 20 window_sized 321x241 && window_sized 321x241) || stop "the about window did not open"
 read -r ax ay < <(where "$about")
-sleep 1.5
-import -window root "$work/about1.png"
-sleep 1
-import -window root "$shots/window-e2e-$wm-about.png"
-# 桐枝工作室 in yellow over the bottom strip.
-yellow=$(convert "$shots/window-e2e-$wm-about.png" -crop "112x16+$((ax + 104))+$((ay + 216))" +repage \
-  -fuzz 25% -fill white -opaque yellow -fill black +opaque white -format '%[fx:mean]' info:)
-awk "BEGIN{exit !($yellow > 0.03)}" || fail "the link 桐枝工作室 does not show over the strip (yellow share $yellow)"
+# 桐枝工作室 in yellow over the bottom strip, once the window has opened.
+yellow_share() {
+  import -window root "$shots/window-e2e-$wm-about.png"
+  convert "$shots/window-e2e-$wm-about.png" -crop "112x16+$((ax + 104))+$((ay + 216))" +repage \
+    -fuzz 25% -fill white -opaque yellow -fill black +opaque white -format '%[fx:mean]' info:
+}
+link_shows() { awk "BEGIN{exit !($(yellow_share) > 0.03)}"; }
+yy_poll 10 link_shows || fail "the link 桐枝工作室 does not show over the strip (yellow share $(yellow_share))"
 # The credits move in the band between the strips.
 band="232x150+$((ax + 40))+$((ay + 25))"
-convert "$work/about1.png" -crop "$band" +repage "$work/band1.png"
-convert "$shots/window-e2e-$wm-about.png" -crop "$band" +repage "$work/band2.png"
-changed=$(compare -metric AE "$work/band1.png" "$work/band2.png" null: 2>&1)
-[[ ${changed%% *} =~ ^[0-9]+$ ]] && ((${changed%% *} > 100)) || fail "the credits do not scroll ($changed pixels changed)"
+import -window root -crop "$band" +repage "$work/band1.png"
+changed=
+credits_move() {
+  import -window root -crop "$band" +repage "$work/band2.png"
+  changed=$(compare -metric AE "$work/band1.png" "$work/band2.png" null: 2>&1)
+  [[ ${changed%% *} =~ ^[0-9]+$ ]] && ((${changed%% *} > 100))
+}
+yy_poll 5 credits_move || fail "the credits do not scroll ($changed pixels changed)"
 click_at "$about" 150 224
 yy_poll 10 grep -q -x 'https://youyou-music.example.org/studio/' "$work/opened" ||
   fail "桐枝工作室 did not open its address (opened: $(tr '\n' ' ' <"$work/opened"))"
@@ -302,7 +314,7 @@ click_at "$about" 60 224  # 支持作者: the message first
 message() { xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1; }
 if yy_poll 10 message; then
   box=$(xdotool search --onlyvisible --name '信息：' | head -1)
-  sleep 1
+  sleep 1  # what would open without waiting for the message has opened by now
   grep -q ptp.php "$work/opened" && fail "a referral page opened before the message was dismissed"
   xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key Return
@@ -313,11 +325,11 @@ if yy_poll 10 message; then
 else
   fail "支持作者 showed no message"
 fi
-moved=$(drag_from "$about" 150 200)
+moved=$(drag_from "$about" 150 200 61,41)
 [[ $moved == 61,41 ]] || fail "dragged by the bottom strip, the about window moved by $moved"
-moved=$(drag_from "$about" 150 10)
+moved=$(drag_from "$about" 150 10 61,41)
 [[ $moved == 61,41 ]] || fail "dragged by the top strip, the about window moved by $moved"
-moved=$(drag_from "$about" 250 224)  # 网络赚钱
+moved=$(drag_from "$about" 250 224 0,0)  # 网络赚钱
 [[ $moved == 0,0 ]] || fail "a press on a link moved the about window by $moved"
 yy_poll 10 grep -q -x 'https://youyou-music.example.org/blog/' "$work/opened" || fail "网络赚钱 did not open its address"
 click_at "$about" 303 231  # X
@@ -341,10 +353,12 @@ dock() {
   done
   sleep 0.3
   xdotool mouseup 1
-  sleep 0.3
+  past_edge() {
+    read -r x y < <(where "$main")
+    if [[ $edge == top ]]; then ((y <= 0)); else ((x <= 0)); fi
+  }
+  yy_poll 5 past_edge || { fail "$edge: the drag left the window at $(where "$main")"; return; }
   read -r x y < <(where "$main")
-  [[ $edge == top ]] && ((y > 0)) && { fail "top: the drag left the window at $x,$y"; return; }
-  [[ $edge == left ]] && ((x > 0)) && { fail "left: the drag left the window at $x,$y"; return; }
   xdotool mousemove 900 700
   docked() {
     local nx ny
@@ -373,15 +387,15 @@ dock() {
   xdotool mousemove $((x + 204)) $((y + 300))
   sleep 0.3
   xdotool mouseup 1
-  sleep 0.3
+  away() { ! at "$main" "$x" "$y"; }
+  yy_poll 5 away || fail "$edge: the window did not leave the edge"
 }
 dock top
 dock left
 
 # The close button ends the program with 0.
 click_at "$main" 225 10
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
+if ! yy_poll 10 yy_ended "$pid"; then
   fail "the close button did not end the program"
 else
   wait "$pid"
