@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "about/about_window.h"
+#include "app/accessible_names.h"
 #include "app/event_map.h"
 #include "context/about_window.h"
 #include "context/app.h"
@@ -48,7 +49,9 @@ void OpenAboutWindow(App& app) {
     }
     // The credits name the folder the settings file really lives in.
     const Text folder = textFromPath(app.platform.settings.folder / "");
-    Window* window = app.platform.windows.createWindow(AboutWindowForm(folder), &app.ui().window);
+    WindowSpec form = AboutWindowForm(folder);
+    form.accessible = AccessibleNames(form.name);
+    Window* window = app.platform.windows.createWindow(form, &app.ui().window);
     app.about = std::make_unique<AboutWindow>(*window);
     WireAboutWindow(app);
     window->open();

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/accessible_names.h"
 #include "platform/form_builders.h"
 #include "store/settings_schema.h"
 
@@ -73,6 +74,7 @@ WindowSpec build() {
         integerBox("编辑框2", {88, 408, 24, 24}, kPalePink, 5),
         timer("时钟2"),
     };
+    w.accessible = AccessibleNames(w.name);
     return w;
 }
 

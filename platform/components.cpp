@@ -190,7 +190,23 @@ void ListView::removeRow(int index) {
         selection_ = -1;
     else if (selection_ > index)
         --selection_;
+    if (playerRow_ == index) {
+        playerRow_ = -1;
+        playerRowMark_.clear();
+    } else if (playerRow_ > index) {
+        --playerRow_;
+    }
     rowRemoved(index);
+}
+
+void ListView::setPlayerRow(int row, const Text& mark) {
+    if (row < 0 || row >= rowCount()) row = -1;
+    const Text shown = row < 0 ? Text() : mark;
+    if (row == playerRow_ && shown == playerRowMark_) return;
+    const int old = playerRow_;
+    playerRow_ = row;
+    playerRowMark_ = shown;
+    playerRowChanged(old);
 }
 
 Text ListView::rowTitle(int index) const {

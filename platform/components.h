@@ -193,6 +193,13 @@ public:
     // the last row changes nothing. Never scrolls and fires no event.
     void setSelection(int index);
 
+    // The row the player holds and the word a reader hears for it
+    // ("正在播放"); -1 for none. The mark follows its row when rows above it
+    // go, and goes with it.
+    int playerRow() const { return playerRow_; }
+    const Text& playerRowMark() const { return playerRowMark_; }
+    void setPlayerRow(int row, const Text& mark);
+
     Colour textColour() const { return textColour_; }
     Colour textBackground() const { return textBackground_; }
     Colour background() const { return background_; }
@@ -223,11 +230,15 @@ protected:
     virtual void rowRemoved(int /*index*/) {}
     virtual void selectionChanged() {}
     virtual void coloursChanged() {}
+    // The player's row or its mark changed; `oldRow` is the row it was on.
+    virtual void playerRowChanged(int /*oldRow*/) {}
 
 private:
     void selectByUser(int row);
     std::vector<Text> rows_;
     int selection_ = -1;
+    int playerRow_ = -1;
+    Text playerRowMark_;
     Colour textColour_, textBackground_, background_;
 };
 

@@ -2,6 +2,8 @@
 // Forms are data: a window's settings and its controls with their places and
 // initial looks. A backend builds real windows from these tables; the system
 // code finds its controls by name.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ struct ControlSpec {
     bool tabStop = false;
 };
 
+// What a screen reader is told about a control: its row of the window's
+// table of names (platform/accessibility.h holds the rules that read it).
+// The table is constant data: its texts are literals, which live as long
+// as the program.
+enum class AccessibleRole : std::uint8_t {
+    Window,       // the window itself (the row without a control)
+    Button,       // its action is a press (TransLabel) or a double-click (Label)
+    Link,         // a button that opens a web page
+    Slider,       // a SuperBar the user sets
+    ProgressBar,  // a SuperBar the program moves; readable, not set by a reader
+    List,         // the ListView; its rows are list items
+    TextField,    // an EditBox
+    Label,        // a text that names or explains what lies beside it
+    StatusLine,   // a text that changes by itself; readers announce the changes
+};
+
+struct AccessibleSpec {
+    TextView control;  // the form name; empty for the window itself
+    AccessibleRole role = AccessibleRole::Label;
+    // The name: this text, or (when empty) the text of the control named by
+    // `nameFrom`, or (when that is empty too) the control's own text (the
+    // window's caption for the window).
+    TextView name;
+    TextView nameFrom;
+    TextView description;
+    // The word for the control's action (the list's: for a row), as a
+    // reader offers it: "按下", "打开", "播放".
+    TextView action;
+    // An expander (the panel's chevron): expanded while the window is taller
+    // than this many pixels, and then named `expandedName`. 0: none.
+    int expandedAbove = 0;
+    TextView expandedName;
+};
+
 struct WindowSpec {
     Text name;                  // form name (GBK)
     Text caption;               // taskbar caption (may be empty)
@@ -81,6 +117,10 @@ struct WindowSpec {
     bool escCloses = true;
     bool minimisable = true;
     std::vector<ControlSpec> controls;  // creation and stacking order, first on top
+    // What readers are told, in reading order, which is also the order Tab
+    // takes; a control without a row is not shown to them. The rows are
+    // constant data of the program, never copied.
+    std::span<const AccessibleSpec> accessible;
 };
 
 }  // namespace yy

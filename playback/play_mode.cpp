@@ -22,4 +22,14 @@ std::optional<Text> PlayModeSentence(std::int32_t mode) {
     }
 }
 
+Text PlayStateWord(PlayState state) {
+    switch (state) {
+    case PlayState::Playing: return "正在播放";
+    case PlayState::Stopped: return "已停止";
+    case PlayState::Paused: return "已暂停";
+    case PlayState::NotOpen: break;
+    }
+    return {};
+}
+
 }  // namespace yy

@@ -1,9 +1,10 @@
 #pragma once
 // The four play modes: what the mode label shows and what the status line
-// says of each.
+// says of each; and the words for the player's states.
 #include <cstdint>
 #include <optional>
 
+#include "platform/components.h"
 #include "platform/text.h"
 
 namespace yy {
@@ -19,5 +20,8 @@ enum PlayModeValue : std::int32_t {
 std::optional<Text> PlayModeName(std::int32_t mode);
 // The status line's sentence, or nothing outside 1..4.
 std::optional<Text> PlayModeSentence(std::int32_t mode);
+// The word for the player's state: "正在播放", "已停止", "已暂停"; empty
+// while nothing is open.
+Text PlayStateWord(PlayState state);
 
 }  // namespace yy

@@ -8,16 +8,6 @@ namespace yy {
 
 namespace {
 
-Text StateWord(PlayState state) {
-    switch (state) {
-    case PlayState::Playing: return "正在播放";
-    case PlayState::Stopped: return "已停止";
-    case PlayState::Paused: return "已暂停";
-    case PlayState::NotOpen: break;
-    }
-    return {};
-}
-
 void ShowHintWhileTickStopped(App& app, const Text& hint) {
     if (app.ui().时钟2.period() == 0) app.ui().透明标签1.setText(hint);
 }
@@ -40,7 +30,7 @@ void StatusLineStep(App& app) {
 
     if (h < 3) {
         if (state != PlayState::NotOpen)
-            line.setText(ui.超级列表框1.rowTitle(ui.超级列表框1.selection()) + StateWord(state));
+            line.setText(ui.超级列表框1.rowTitle(ui.超级列表框1.selection()) + PlayStateWord(state));
     } else if (3 < h && h < 6 && playing) {
         line.setText("歌曲时间 " + NumberToText(player.lengthSeconds()) + " 秒");
     } else if (6 < h && h < 9 && playing) {

@@ -10,6 +10,15 @@ namespace {
 
 void SelectRow(App& app, int row) { app.ui().超级列表框1.setSelection(row); }
 
+// The list marks the row the player holds with the player's state, for
+// screen readers; nothing while no file is open.
+void MarkPlayerRow(App& app, int row) {
+    const PlayState state = app.ui().媒体播放1.playState();
+    app.ui().超级列表框1.setPlayerRow(state == PlayState::NotOpen ? -1 : row, PlayStateWord(state));
+}
+
+void ShowPlayerState(App& app) { MarkPlayerRow(app, app.ui().超级列表框1.playerRow()); }
+
 bool SelectedRowIsLast(App& app) {
     const ListView& list = app.ui().超级列表框1;
     return list.selection() + 1 == list.rowCount();
@@ -82,6 +91,7 @@ void PlaySelectedRow(App& app) {
     ui.时钟2.setPeriod(kMainTickMs);
     ui.多功能条1.setMaximum(player.lengthMs());
     app.StartPosition = player.positionMs();
+    MarkPlayerRow(app, int(row));
 }
 
 void PlayPreviousRow(App& app) {
@@ -105,6 +115,7 @@ void PlayOrPause(App& app) {
     case PlayState::Stopped:
     case PlayState::NotOpen: break;
     }
+    ShowPlayerState(app);
 }
 
 void Play(App& app) {
@@ -119,6 +130,7 @@ void Play(App& app) {
     case PlayState::Playing:
     case PlayState::NotOpen: break;
     }
+    ShowPlayerState(app);
 }
 
 void SwitchPlayMode(App& app) {
@@ -146,6 +158,7 @@ void PlaybackStep(App& app) {
     MainWindow& ui = app.ui();
     ui.多功能条1.setPosition(ui.媒体播放1.positionMs());
     ApplyPlayMode(app);
+    ShowPlayerState(app);
 }
 
 }  // namespace yy

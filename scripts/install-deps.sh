@@ -32,6 +32,9 @@ packages=(
   # player client, a window manager and a notification area for the
   # media-key tests
   dbus dbus-daemon playerctl openbox trayer
+  # the desktop's accessibility bus and a screen reader's client library,
+  # for the test that reads the program as a screen reader does
+  at-spi2-core python3-pyatspi
   # checking the desktop entry and the software-centre metadata; the package
   desktop-file-utils appstream dpkg-dev file
   # redrawing the pictures

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_dialogs.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
@@ -90,6 +91,7 @@ public:
         if (!edit_) {
             useChineseStandardTexts();  // for the edit's context menu
             edit_ = new EditWidget(box_, this);
+            nameLineEdit(box_.window(), box_, *edit_);
             edit_->setGeometry(rect());
             edit_->show();
             // Tab goes on from the edit as it would from the box.
@@ -152,7 +154,7 @@ EditHost* hostOf(QWidget* w) { return static_cast<EditHost*>(w); }
 
 }  // namespace
 
-QtEditBox::QtEditBox(const ControlSpec& spec, QtWindow& window) : WidgetControl<EditBox>(spec) {
+QtEditBox::QtEditBox(const ControlSpec& spec, QtWindow& window) : WidgetControl<EditBox>(spec), window_(window) {
     adopt(new EditHost(*this, window.widget()));
 }
 

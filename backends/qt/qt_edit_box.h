@@ -18,12 +18,16 @@ class QtWindow;
 class QtEditBox final : public WidgetControl<EditBox> {
 public:
     QtEditBox(const ControlSpec& spec, QtWindow& window);
+    QtWindow& window() const { return window_; }
     // The line edit, made now if it was not yet.
     QLineEdit* lineEdit() const;
     bool editMade() const;
 
 protected:
     void textChanged() override;
+
+private:
+    QtWindow& window_;
 };
 
 }  // namespace yy::qt

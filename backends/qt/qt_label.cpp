@@ -1,5 +1,6 @@
 #include "backends/qt/qt_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,7 +39,15 @@ protected:
             p.drawLine(0, b, r, b);
             p.drawLine(r, 0, r, b);
         }
+        p.end();
+        if (hasFocus()) paintFocus(*this);
     }
+    // Space and Enter on a swatch the keyboard is on are its double-click.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!pressedByKey(*event, label_)) QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && window_.dragAnywhere()) window_.drag().press(*event);
         event->accept();

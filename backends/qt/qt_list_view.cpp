@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "backends/qt/drop_files.h"
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -117,7 +118,15 @@ protected:
         list_.userDropFiles(PathsFromDrop(event->mimeData()->urls()));
     }
     void keyPressEvent(QKeyEvent* event) override {
-        // The keyboard moves the selection only; plays and deletes are clicks.
+        // Space and Enter play the selected row, Delete removes it, as the
+        // left and right clicks on it would; the arrows only move the
+        // selection.
+        if (pressedByKey(*event, list_)) return;
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (!event->isAutoRepeat() && list_.selection() >= 0) list_.userRightClick(list_.selection());
+            return;
+        }
         int row = list_.selection();
         switch (event->key()) {
         case Qt::Key_Up:
@@ -170,9 +179,15 @@ int QtListView::rowHeight() const {
 
 QString QtListView::shownTitle(int row) const { return toQString(rowTitle(row)); }
 
-void QtListView::rowsInserted(int, int) { rowsChanged(); }
+void QtListView::rowsInserted(int first, int count) {
+    rowsChanged();
+    qt::rowsInserted(*this, first, count);
+}
 
-void QtListView::rowRemoved(int) { rowsChanged(); }
+void QtListView::rowRemoved(int index) {
+    rowsChanged();
+    qt::rowRemoved(*this, index);
+}
 
 void QtListView::rowsChanged() {
     if (widget()) updateRangeLater();
@@ -196,7 +211,10 @@ void QtListView::updateRangeLater() {
 
 void QtListView::selectionChanged() {
     if (widget()) listWidget(widget())->viewport()->update();
+    selectionMoved(*this);
 }
+
+void QtListView::playerRowChanged(int oldRow) { playerRowMoved(*this, oldRow); }
 
 void QtListView::coloursChanged() {
     if (widget()) listWidget(widget())->viewport()->update();

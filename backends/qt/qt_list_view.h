@@ -34,6 +34,7 @@ protected:
     void rowRemoved(int index) override;
     void selectionChanged() override;
     void coloursChanged() override;
+    void playerRowChanged(int oldRow) override;
 
 private:
     void rowsChanged();

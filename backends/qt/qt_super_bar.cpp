@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <optional>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_window.h"
 
 namespace yy::qt {
@@ -137,6 +138,7 @@ QRect QtSuperBar::thumbRect() const {
 
 void QtSuperBar::barChanged() {
     if (QWidget* w = widget()) w->update();
+    valueChanged(*this);
 }
 
 }  // namespace yy::qt

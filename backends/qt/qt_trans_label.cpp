@@ -1,8 +1,11 @@
 #include "backends/qt/qt_trans_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_fonts.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_window.h"
@@ -21,11 +24,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        if (hasFocus()) paintFocus(*this);
         if (label_.shownText().isEmpty()) return;
         QPainter p(this);
         p.setPen(toQColor(label_.colour()));
         label_.laidOut(size()).draw(p, QPoint(), event->rect());
     }
+    // Space and Enter press the button the keyboard is on; Esc and the rest
+    // go on to the window.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!pressedByKey(*event, label_)) QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         if (event->button() != Qt::LeftButton) return;
@@ -52,7 +63,7 @@ private:
 }  // namespace
 
 QtTransLabel::QtTransLabel(const ControlSpec& spec, QtWindow& window)
-    : WidgetControl<TransLabel>(spec), shown_(toQString(text())), font_(fontFor(spec.font)) {
+    : WidgetControl<TransLabel>(spec), window_(window), shown_(toQString(text())), font_(fontFor(spec.font)) {
     adopt(new TransLabelWidget(*this, window.widget()));
 }
 
@@ -62,7 +73,8 @@ const LabelText& QtTransLabel::laidOut(QSize size) {
 }
 
 void QtTransLabel::repaint() {
-    shown_ = toQString(text());
+    QString before = std::exchange(shown_, toQString(text()));
+    textShown(window_, *this, before, shown_);
     laidOut_.reset();
     if (QWidget* w = widget()) w->repaint();
 }

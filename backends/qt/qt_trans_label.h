@@ -30,6 +30,7 @@ protected:
     void repaint() override;
 
 private:
+    QtWindow& window_;
     QString shown_;
     QFont font_;
     std::optional<LabelText> laidOut_;

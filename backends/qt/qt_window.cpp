@@ -1,5 +1,6 @@
 #include "backends/qt/qt_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_assets.h"
 #include "backends/qt/qt_edit_box.h"
 #include "backends/qt/qt_icons.h"
@@ -21,6 +23,7 @@
 #include "backends/qt/qt_timer.h"
 #include "backends/qt/qt_trans_label.h"
 #include "backends/qt/qt_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::qt {
 
@@ -72,6 +75,19 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override { window_.drag().move(*event); }
     void mouseReleaseEvent(QMouseEvent*) override { window_.drag().release(); }
+    // Tab and Shift+Tab follow the window's table (the controls in view, in
+    // reading order), whichever control has the focus.
+    bool focusNextPrevChild(bool next) override {
+        const Control* from = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && w != this && !from; w = w->parentWidget())
+            for (const auto& c : window_.controls())
+                if (widgetOf(*c) == w) from = c.get();
+        Control* to = access::nextFocus(window_, from, !next);
+        QWidget* target = to ? widgetOf(*to) : nullptr;
+        if (!target) return false;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
             window_.spec().escCloses) {
@@ -131,11 +147,29 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
     form_->move(reported_);
     form_->setFixedSize(std::max(1, width_), std::max(1, height_));
     buildControls();
+    takeKeyboardFocus();
+    addAccessibleWindow(*this);
 }
 
 QtWindow::~QtWindow() {
+    removeAccessibleWindow(*this);
     // The widgets go first; the control objects (the base's) outlive them.
     delete form_;
+}
+
+// The painted buttons the table names take the focus from the keyboard
+// only (a click on one leaves the focus where it was), and Tab goes through
+// the controls in the table's order.
+void QtWindow::takeKeyboardFocus() {
+    QWidget* previous = nullptr;
+    for (const AccessibleSpec& spec : spec().accessible) {
+        const Control* c = spec.control.empty() ? nullptr : find(spec.control);
+        QWidget* w = c ? widgetOf(*c) : nullptr;
+        if (!w || !access::takesFocus(spec.role)) continue;
+        if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::TabFocus);
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void QtWindow::buildControls() {
@@ -243,6 +277,7 @@ void QtWindow::resizeTo(int width, int height) {
     // A desktop window cannot be 0 wide; the program still reads 0 back.
     form_->setFixedSize(std::max(1, width), std::max(1, height));
     revealControlsInView();
+    heightChanged(*this);
 }
 
 // Controls wholly outside the window's face (the folded panel, an about

@@ -96,6 +96,7 @@ protected:
 
 private:
     void buildControls();
+    void takeKeyboardFocus();
     void revealControlsInView();
 
     QtWindow* owner_;

@@ -25,6 +25,8 @@ public:
     // Makes the native control, stacked (and reached by Tab) right after
     // `after`; returns it (null where it cannot be made).
     virtual HWND createAfter(HWND after) = 0;
+    // The native control; null until it is made.
+    virtual HWND hwnd() const = 0;
 };
 
 // A child window of our own class whose procedure reaches its control.
@@ -35,7 +37,7 @@ public:
     ~ChildControl() override {
         if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     }
-    HWND hwnd() const { return hwnd_; }
+    HWND hwnd() const final { return hwnd_; }
     HWND createAfter(HWND after) final {
         if (hwnd_ || !make()) return hwnd_;
         ::SetWindowPos(hwnd_, after ? after : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "backends/win32/win32_accessible.h"
+
 namespace yy::win32 {
 
 Win32EditBox::Win32EditBox(const ControlSpec& spec, Win32Window& window) : ChildControl(spec, window) {
@@ -54,6 +56,8 @@ LRESULT CALLBACK Win32EditBox::procedure(HWND hwnd, UINT message, WPARAM wParam,
         if (from <= to && to <= current.size()) current.erase(from, to - from);
         if (!self->acceptsInsertion(current, Text(1, char(wParam)))) return 0;
     }
+    if (message == WM_GETOBJECT)
+        if (LRESULT answer = answerGetObject(self->window_, self, wParam, lParam)) return answer;
     LRESULT result = ::CallWindowProcA(self->previous_, hwnd, message, wParam, lParam);
     if (message == WM_KILLFOCUS) self->focusLost();
     return result;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_text.h"
+#include "platform/accessibility.h"
 
 namespace yy::win32 {
 
@@ -30,6 +32,21 @@ void Win32ListView::clicked(const NMITEMACTIVATE& n, bool right) {
         userRightClick(row);
     else
         userLeftClick(row);
+}
+
+void Win32ListView::itemChanged(const NMLISTVIEW& change) {
+    const bool selectedNow = (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED) &&
+                             !(change.uOldState & LVIS_SELECTED);
+    if (selectedNow && !showingSelection_ && change.iItem >= 0) setSelection(change.iItem);
+}
+
+void Win32ListView::keyDown(WORD key) {
+    if (key == VK_SPACE || key == VK_RETURN) {
+        access::activate(*this);
+    } else if (key == VK_DELETE && selection() >= 0 && ::GetKeyState(VK_SHIFT) >= 0 &&
+               ::GetKeyState(VK_CONTROL) >= 0) {
+        userRightClick(selection());
+    }
 }
 
 void Win32ListView::paintPlace(HDC dc) const {
@@ -67,14 +84,18 @@ void Win32ListView::rowsInserted(int first, int count) {
         item.pszText = title.data();
         ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, LPARAM(&item));
     }
+    rowsChanged(window_, *this);
 }
 
 void Win32ListView::rowRemoved(int index) {
-    if (hwnd_) ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0);
+    if (!hwnd_) return;
+    ::SendMessageA(hwnd_, LVM_DELETEITEM, WPARAM(index), 0);
+    rowsChanged(window_, *this);
 }
 
 void Win32ListView::selectionChanged() {
     if (!hwnd_) return;
+    showingSelection_ = true;
     LVITEMA clear{};
     clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
@@ -84,7 +105,11 @@ void Win32ListView::selectionChanged() {
         set.state = LVIS_SELECTED | LVIS_FOCUSED;
         ::SendMessageA(hwnd_, LVM_SETITEMSTATE, WPARAM(selection()), LPARAM(&set));
     }
+    showingSelection_ = false;
+    selectionMoved(*this, ::GetFocus() == hwnd_);
 }
+
+void Win32ListView::playerRowChanged(int oldRow) { playerRowMoved(*this, oldRow); }
 
 void Win32ListView::coloursChanged() {
     if (!hwnd_) {
@@ -100,6 +125,8 @@ void Win32ListView::coloursChanged() {
 LRESULT CALLBACK Win32ListView::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32ListView* self = of<Win32ListView>(hwnd);
     if (message == WM_MOUSEMOVE) self->fireMouseMove();
+    if (message == WM_GETOBJECT)
+        if (LRESULT answer = answerGetObject(self->window_, self, wParam, lParam)) return answer;
     return ::CallWindowProcA(self->previous_, hwnd, message, wParam, lParam);
 }
 

@@ -21,6 +21,12 @@ public:
 
     // From the window: a click (left or right) on the list.
     void clicked(const NMITEMACTIVATE& n, bool right);
+    // The list moved its selection itself (the arrow keys): the control
+    // follows.
+    void itemChanged(const NMLISTVIEW& change);
+    // Space and Enter play the selected row, Delete removes it, as the left
+    // and right clicks on it would.
+    void keyDown(WORD key);
     // Until the list is made, its place in its background colour.
     void paintPlace(HDC dc) const;
 
@@ -30,11 +36,13 @@ protected:
     void rowRemoved(int index) override;
     void selectionChanged() override;
     void coloursChanged() override;
+    void playerRowChanged(int oldRow) override;
 
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC previous_ = nullptr;
+    bool showingSelection_ = false;
 };
 
 }  // namespace yy::win32

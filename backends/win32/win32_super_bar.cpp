@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_assets.h"
 
 namespace yy::win32 {
@@ -61,6 +62,9 @@ LRESULT CALLBACK Win32SuperBar::procedure(HWND hwnd, UINT message, WPARAM wParam
                 return 0;
             }
             break;  // Esc and Tab are the message loop's
+        case WM_GETOBJECT:
+            if (LRESULT answer = answerGetObject(self->window_, self, wParam, lParam)) return answer;
+            break;
         }
     }
     return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -81,6 +85,7 @@ void Win32SuperBar::barChanged() {
         ::InvalidateRect(hwnd_, nullptr, FALSE);
         ::UpdateWindow(hwnd_);
     }
+    valueChanged(window_, *this);
 }
 
 void Win32SuperBar::paint(HWND hwnd) {

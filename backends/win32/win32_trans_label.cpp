@@ -1,5 +1,6 @@
 #include "backends/win32/win32_trans_label.h"
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_window.h"
@@ -10,8 +11,11 @@ Win32TransLabel::Win32TransLabel(const ControlSpec& spec, Win32Window& window)
     : TransLabel(spec), window_(window), shown_(rectOf(*this)), wide_(wideFromText(text())) {}
 
 void Win32TransLabel::repaint() {
-    wide_ = wideFromText(text());
+    std::wstring now = wideFromText(text());
+    const bool changed = now != wide_;
+    wide_ = std::move(now);
     window_.repaintNow(rectOf(*this));
+    if (changed) textShown(window_, *this);
 }
 
 void Win32TransLabel::geometryChanged() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backends/win32/system_function.h"
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_child_control.h"
 #include "backends/win32/win32_edit_box.h"
@@ -19,6 +20,7 @@
 #include "backends/win32/win32_timer.h"
 #include "backends/win32/win32_trans_label.h"
 #include "backends/win32/win32_window_system.h"
+#include "platform/accessibility.h"
 
 namespace yy::win32 {
 
@@ -106,6 +108,51 @@ HBITMAP Win32Window::skin() const {
         skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
     }
     return skin_;
+}
+
+void Win32Window::resizeTo(int width, int height) {
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The panel's controls left in view keep the keyboard only while seen.
+    if (keyboard_ && !access::inView(*this, *keyboard_)) setKeyboardControl(nullptr);
+    heightChanged(*this);
+}
+
+bool Win32Window::tabFrom(HWND from, bool backwards) {
+    const Control* current = from == hwnd_ ? keyboard_ : nullptr;
+    for (HWND w = from; w && w != hwnd_ && !current; w = ::GetParent(w)) current = controlOf(w);
+    // A control whose window is not made yet is passed over.
+    for (std::size_t tries = controls().size(); tries > 0; --tries) {
+        Control* next = access::nextFocus(*this, current, backwards);
+        if (!next) return false;
+        auto* child = dynamic_cast<LateChild*>(next);
+        if (!child || child->hwnd()) {
+            focusControl(*next);
+            return true;
+        }
+        current = next;
+    }
+    return false;
+}
+
+void Win32Window::focusControl(Control& control) {
+    if (auto* child = dynamic_cast<LateChild*>(&control)) {
+        if (!child->hwnd()) return;
+        setKeyboardControl(nullptr);
+        ::SetFocus(child->hwnd());
+        // An edit box reached so has its text selected.
+        if (control.kind() == ControlKind::EditBox) ::SendMessageA(child->hwnd(), EM_SETSEL, 0, -1);
+        return;
+    }
+    setKeyboardControl(&control);
+    ::SetFocus(hwnd_);
+    focusMoved(*this, control);
+}
+
+void Win32Window::setKeyboardControl(Control* control) {
+    if (control == keyboard_) return;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
+    keyboard_ = control;
+    if (keyboard_) invalidate(rectOf(*keyboard_));
 }
 
 void Win32Window::show() {
@@ -249,6 +296,12 @@ void Win32Window::paint() {
         }
         if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc);
     }
+    if (keyboard_ && ::GetFocus() == hwnd_) {
+        RECT frame = rectOf(*keyboard_);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::DrawFocusRect(dc, &frame);
+    }
     ::BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
     ::SelectObject(dc, oldBitmap);
@@ -333,9 +386,29 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* list = dynamic_cast<Win32ListView*>(controlOf(header->hwndFrom))) {
             if (header->code == NM_CLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), false);
             if (header->code == NM_RCLICK) list->clicked(*reinterpret_cast<NMITEMACTIVATE*>(lParam), true);
+            if (header->code == LVN_ITEMCHANGED) list->itemChanged(*reinterpret_cast<NMLISTVIEW*>(lParam));
+            if (header->code == LVN_KEYDOWN) list->keyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
         }
         return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (keyboard_) invalidate(rectOf(*keyboard_));
+        break;
+    case WM_KEYDOWN:
+        // Space and Enter press the painted control the keyboard is on (a
+        // held key presses once).
+        if ((wParam == VK_SPACE || wParam == VK_RETURN) && keyboard_ && !(lParam & 0x40000000)) {
+            access::activate(*keyboard_);
+            return 0;
+        }
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT answer = answerGetObject(*this, nullptr, wParam, lParam)) return answer;
+        break;
+    case kAccessibleActionMessage:
+        runAction(*this, wParam, lParam);
+        return 0;
     case WM_APPCOMMAND:
         // A media key as the command the system made of it.
         if (system_.mediaKey(message, wParam, lParam)) return TRUE;
@@ -366,6 +439,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        forgetAccessible(*this);
+        keyboard_ = nullptr;
         fireWillBeDestroyed();
         if (trayIcon_) removeTrayIcon();
         for (const auto& c : controls())

@@ -67,15 +67,24 @@ public:
     void invalidate(const RECT& r) {
         if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
     }
+
+    // The keyboard. Tab goes through the controls in the order of the
+    // window's table; a painted control (which has no window of its own)
+    // holds the focus while the window has it, shows a dotted frame, and is
+    // pressed by Space and Enter.
+    // Moves the focus on from the focused window `from`; false when there is
+    // nowhere to go.
+    bool tabFrom(HWND from, bool backwards);
+    void focusControl(Control& control);
+    // The painted control the keyboard is on (null when none is).
+    const Control* keyboardControl() const { return keyboard_; }
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     void moveTo(int left, int top) override {
         ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    void resizeTo(int width, int height) override {
-        ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    void resizeTo(int width, int height) override;
     void applyOpacity(int alpha) override {
         if (alpha == opacity_) return;
         opacity_ = alpha;
@@ -100,6 +109,7 @@ private:
     void createLateControls(bool inViewOnly);
     void pressed(int x, int y, WPARAM keys, bool second);
     void draggedTo(POINT screen);
+    void setKeyboardControl(Control* control);
 
     // A press on the background or a Label: where it was made, and where
     // the window was then.
@@ -115,6 +125,7 @@ private:
     HICON icon_ = nullptr;
     HICON trayIcon_ = nullptr;
     int opacity_ = 255;
+    Control* keyboard_ = nullptr;
     bool opened_ = false;
     std::map<HWND, Control*> children_;
     // In form order, each with its control (see LateChild).

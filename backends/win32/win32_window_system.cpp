@@ -1,7 +1,5 @@
 #include "backends/win32/win32_window_system.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "backends/win32/win32_media_keys.h"
@@ -35,20 +33,13 @@ bool Win32WindowSystem::mediaKey(UINT message, WPARAM wParam, LPARAM lParam) con
     return mediaKeys_ && mediaKeys_->handle(message, wParam, lParam);
 }
 
-// Tab and Shift+Tab move the keyboard focus through a window's controls
-// that take part, in their creation order; an edit box reached so has its
-// text selected.
+// Tab and Shift+Tab move the keyboard focus through the controls of the
+// window's table that are in view, in the table's order (the window says).
 bool Win32WindowSystem::tabbed(HWND from) const {
     HWND root = ::GetAncestor(from, GA_ROOT);
-    bool ours = std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w->hwnd() == root; });
-    if (!ours) return false;
-    HWND next = ::GetNextDlgTabItem(root, from == root ? nullptr : from, ::GetKeyState(VK_SHIFT) < 0);
-    if (!next || next == from) return false;
-    ::SetFocus(next);
-    char name[16] = {};
-    ::GetClassNameA(next, name, sizeof name);
-    if (lstrcmpiA(name, WC_EDITA) == 0) ::SendMessageA(next, EM_SETSEL, 0, -1);
-    return true;
+    for (const auto& w : windows_)
+        if (w->hwnd() == root) return w->tabFrom(from, ::GetKeyState(VK_SHIFT) < 0);
+    return false;
 }
 
 int Win32WindowSystem::run() {

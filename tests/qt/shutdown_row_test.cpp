@@ -1,8 +1,8 @@
 // The shutdown row of the real main window, driven by real clicks and keys
 // on the desktop backend: what is armed is what the boxes hold at the
-// moment of the press on 点击此处确定. The labels never take the focus, so
-// a box being typed in keeps its text as typed until the focus really
-// leaves it.
+// moment of the press on 点击此处确定. A click on a label never takes the
+// focus, so a box being typed in keeps its text as typed until the focus
+// really leaves it; the keyboard reaches the buttons and swatches too.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include "backends/qt/qt_edit_box.h"
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_services.h"
+#include "backends/qt/qt_super_bar.h"
 #include "backends/qt/qt_text.h"
 #include "backends/qt/qt_trans_label.h"
 #include "mixer/alsa_mixer_api.h"
@@ -186,21 +187,34 @@ TEST_F(ShutdownRowTest, LabelsSwatchesAndTheBackgroundLeaveTheFocusInTheBox) {
     EXPECT_EQ(hour->text(), QStringLiteral("0"));
 }
 
-TEST_F(ShutdownRowTest, TabVisitsTheBoxesAndNeverALabelOrSwatch) {
+// Tab from the list goes through the panel in reading order, presses
+// nothing on the way, and never stops on a caption, the separator or the
+// status line; Space on the shutdown button is its press.
+TEST_F(ShutdownRowTest, TabGoesThroughThePanelInReadingOrder) {
     click(ui().超级列表框1, {100, 200});
-    std::set<QWidget*> visited;
-    for (int i = 0; i < 12; ++i) {
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(faceOf()->windowHandle(), Qt::Key_Tab);
-        visited.insert(QApplication::focusWidget());
+        visited.push_back(QApplication::focusWidget());
     }
-    EXPECT_TRUE(visited.count(lineOf(ui().编辑框1)));
-    EXPECT_TRUE(visited.count(lineOf(ui().编辑框2)));
-    for (const TransLabel* l : {&ui().透明标签2, &ui().透明标签11, &ui().透明标签13, &ui().透明标签14})
-        EXPECT_FALSE(visited.count(static_cast<const QtTransLabel*>(l)->widget())) << l->name();
-    for (const Label* l : {&ui().标签1, &ui().标签10})
-        EXPECT_FALSE(visited.count(static_cast<const QtLabel*>(l)->widget())) << l->name();
-    EXPECT_FALSE(visited.count(faceOf()));
-    EXPECT_FALSE(visited.count(nullptr));
+    auto widget = [](const Control& c) { return static_cast<const QtTransLabel&>(c).widget(); };
+    const std::vector<QWidget*> expected{widget(ui().透明标签13), lineOf(ui().编辑框2), lineOf(ui().编辑框1),
+                                         widget(ui().透明标签2), widget(ui().透明标签14),
+                                         static_cast<const QtSuperBar&>(ui().多功能条2).widget()};
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(ui().window.height(), 504) << "passing the chevron presses nothing";
+    for (const TransLabel* l : {&ui().透明标签1, &ui().透明标签11, &ui().透明标签12, &ui().透明标签15})
+        EXPECT_EQ(static_cast<const QtTransLabel*>(l)->widget()->focusPolicy(), Qt::NoFocus) << l->name();
+
+    for (int i = 0; i < 4; ++i) QTest::keyClick(faceOf()->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), lineOf(ui().编辑框2));
+    type("7");
+    QTest::keyClick(faceOf()->windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(faceOf()->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), widget(ui().透明标签2));
+    QTest::keyClick(faceOf()->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(shown(ui().透明标签2), QStringLiteral("点击可取消"));
+    EXPECT_EQ(app().ShutdownTime[0], "7");
 }
 
 }  // namespace

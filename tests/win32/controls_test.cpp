@@ -11,6 +11,7 @@
 
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_icons.h"
+#include "backends/win32/win32_window.h"
 #include "backends/win32/win32_window_system.h"
 
 namespace yy {
@@ -202,6 +203,97 @@ TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
     EXPECT_EQ(system.run(), 0) << "Esc closes the last window and the loop ends";
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(system.windowCount(), 0u);
+}
+
+// The keyboard, on a window with a table of names: Tab goes through the
+// table's controls in its order, painted or not; Space and Enter press the
+// painted one the keyboard is on; the list follows its own arrow keys, plays
+// on Enter and deletes on Delete.
+TEST_F(Win32Controls, TheKeyboardFollowsTheTable) {
+    NoAssets assets;
+    win32::Win32WindowSystem keyboardSystem{assets, nullptr};
+    WindowSpec spec = form();
+    auto row = [](const char* control, AccessibleRole role) {
+        AccessibleSpec a;
+        a.control = control;
+        a.role = role;
+        a.name = control;
+        return a;
+    };
+    const AccessibleSpec table[] = {row("透明标签1", AccessibleRole::Button), row("编辑框1", AccessibleRole::TextField),
+                                    row("标签1", AccessibleRole::Button), row("超级列表框1", AccessibleRole::List),
+                                    row("多功能条1", AccessibleRole::Slider)};
+    spec.accessible = table;
+    auto* w = static_cast<win32::Win32Window*>(keyboardSystem.createWindow(spec, nullptr));
+    w->open();
+    pump();
+    HWND face = w->hwnd();
+    auto& label = w->control<TransLabel>("透明标签1");
+    int presses = 0;
+    label.onLeftDown = [&](const PressInfo&) { ++presses; };
+    auto& swatch = w->control<Label>("标签1");
+    int doubleClicks = 0;
+    swatch.onDoubleClick = [&] { ++doubleClicks; };
+    auto& list = w->control<ListView>("超级列表框1");
+    int plays = 0, deletes = 0;
+    list.onLeftClick = [&] { ++plays; };
+    list.onRightClick = [&] { ++deletes; };
+    for (const char* title : {"一.mp3", "二.mp3", "三.mp3"}) list.appendRow(title);
+    HWND edit = childOfClass(face, "Edit"), native = childOfClass(face, WC_LISTVIEWA);
+    HWND bar = childOfClass(face, "YYBar");
+    ASSERT_TRUE(edit && native && bar);
+
+    // Tab, through the loop as the user presses it, from nothing to the
+    // first control of the table: a painted button.
+    ::SetFocus(face);
+    ::PostMessageA(face, WM_KEYDOWN, VK_TAB, 0);
+    ::PostQuitMessage(0);
+    keyboardSystem.run();
+    EXPECT_EQ(w->keyboardControl(), &label);
+    EXPECT_EQ(::GetFocus(), face);
+    ::SendMessageA(face, WM_KEYDOWN, VK_SPACE, 0);
+    ::SendMessageA(face, WM_KEYDOWN, VK_SPACE, 0x40000000);  // held: no second press
+    ::SendMessageA(face, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(presses, 2);
+
+    ASSERT_TRUE(w->tabFrom(face, false));
+    EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_EQ(w->keyboardControl(), nullptr);
+    ASSERT_TRUE(w->tabFrom(edit, false));
+    EXPECT_EQ(w->keyboardControl(), &swatch);
+    ::SendMessageA(face, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(doubleClicks, 1) << "a swatch's press is its double-click";
+    ASSERT_TRUE(w->tabFrom(face, false));
+    EXPECT_EQ(::GetFocus(), native);
+    ASSERT_TRUE(w->tabFrom(native, false));
+    EXPECT_EQ(::GetFocus(), bar);
+    // The bar the keyboard is on moves with the arrows and the page keys,
+    // firing as a drag does.
+    auto& superBar = w->control<SuperBar>("多功能条1");
+    int changes = 0;
+    superBar.onPositionChanged = [&] { ++changes; };
+    ::SendMessageA(bar, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(superBar.position(), 1);
+    ::SendMessageA(bar, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(superBar.position(), 11) << "a tenth of 0..100";
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(w->tabFrom(bar, false));
+    EXPECT_EQ(w->keyboardControl(), &label) << "round the end";
+    ASSERT_TRUE(w->tabFrom(face, true));
+    EXPECT_EQ(::GetFocus(), bar) << "and back";
+
+    // The list moves its own selection with the arrows: the control follows
+    // without a click; Enter plays the row, Delete removes it.
+    ::SetFocus(native);
+    ::SendMessageA(native, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageA(native, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.selection(), 1);
+    EXPECT_EQ(plays, 0);
+    ::SendMessageA(native, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(list.selection(), 1);
+    ::SendMessageA(native, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(deletes, 1);
 }
 
 }  // namespace
