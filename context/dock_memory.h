@@ -1,8 +1,8 @@
 #pragma once
 // What edge docking has learnt of the desktop. A window manager may keep
-// more of a docked window on screen than the 2-pixel strip (openbox keeps
-// 24 pixels at the sides); docking learns how much from where its moves
-// really land (window/edge_dock.h).
+// more of a docked window on screen than the 2-pixel strip (left alone,
+// openbox keeps a tenth of it); docking learns how much from where its
+// moves really land (window/edge_dock.h).
 #include <optional>
 
 namespace yy {

@@ -20,6 +20,9 @@ packages=(
   fonts-noto-core fonts-noto-extra fonts-noto-ui-core fonts-noto-ui-extra fonts-noto-mono
   fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-cantarell
   fonts-hack fonts-urw-base35 fonts-droid-fallback
+  # KDE's window manager, for docking under it (it brings the sound server
+  # too; the lighter window managers are in install-deps.sh)
+  kwin-x11
 )
 
 # shellcheck source=apt_install.sh

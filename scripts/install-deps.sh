@@ -10,7 +10,7 @@ packages=(
   valgrind  # instruction counts that compare builds on a busy machine
   # desktop backend
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
-  libxcb1-dev  # the start-up benchmark watches the X server directly
+  libxcb1-dev  # docking beyond the screen's edges; the start-up benchmark
   # the Song face with the forms' metrics, and the desktop's Chinese faces
   fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei
   # Qt's own Chinese for its standard dialogs and buttons
@@ -23,9 +23,10 @@ packages=(
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input
   xvfb xauth xdotool x11-utils imagemagick
-  # real window managers for the desktop tests (docking runs under all
-  # three; xfwm4 reads its settings over a private session bus)
-  openbox xfwm4 metacity
+  # real window managers for the desktop tests (docking runs under each;
+  # xfwm4, metacity and mutter read their settings over a private session
+  # bus). KWin brings a desktop's sound server: scripts/install-deps-desktop.sh
+  openbox xfwm4 metacity mutter icewm fluxbox
   # test media and sound checks
   ffmpeg sox
   # the login manager bus used for switching off, faked in tests; a media

@@ -8,13 +8,14 @@
 //     back flush with its edge.
 // At most one coordinate moves per tick. The bottom edge never docks.
 //
-// A window manager may keep more of the window on screen than asked: it
-// stops the move where its own rule says (openbox keeps 24 pixels at the
-// sides). The window is then docked where it really went. EdgeDockStep
-// learns that place from the position the move reached, so the pointer on
-// any visible pixel of the docked window brings it back, and a window
-// already docked as far as the desktop allows is not sent off again at each
-// tick.
+// The desktop backend brings the window managers of the common desktops to
+// place the window at the strip (backends/qt/desktop_edges.h). One that
+// still keeps more of the window on screen than asked stops the move where
+// its own rule says; the window is then docked where it really went.
+// EdgeDockStep learns that place from the position the move reached, so the
+// pointer on any visible pixel of the docked window brings it back, and a
+// window already docked as far as the desktop allows is not sent off again
+// at each tick.
 // Where the desktop grants the 2-pixel strip, every figure above holds.
 #include <optional>
 

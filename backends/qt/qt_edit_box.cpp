@@ -155,7 +155,7 @@ EditHost* hostOf(QWidget* w) { return static_cast<EditHost*>(w); }
 }  // namespace
 
 QtEditBox::QtEditBox(const ControlSpec& spec, QtWindow& window) : WidgetControl<EditBox>(spec), window_(window) {
-    adopt(new EditHost(*this, window.widget()));
+    adopt(new EditHost(*this, window.widget()), window);
 }
 
 QLineEdit* QtEditBox::lineEdit() const { return widget() ? hostOf(widget())->edit() : nullptr; }

@@ -70,7 +70,7 @@ private:
 }  // namespace
 
 QtLabel::QtLabel(const ControlSpec& spec, QtWindow& window) : WidgetControl<Label>(spec) {
-    adopt(new LabelWidget(*this, window));
+    adopt(new LabelWidget(*this, window), window);
 }
 
 }  // namespace yy::qt

@@ -161,7 +161,7 @@ ListWidget* listWidget(QWidget* w) { return static_cast<ListWidget*>(w); }
 
 QtListView::QtListView(const ControlSpec& spec, QtWindow& window)
     : WidgetControl<ListView>(spec), font_(fontFor(spec.font)) {
-    adopt(new ListWidget(*this, window.widget()));
+    adopt(new ListWidget(*this, window.widget()), window);
 }
 
 QAbstractScrollArea* QtListView::scrollArea() const { return static_cast<QAbstractScrollArea*>(widget()); }

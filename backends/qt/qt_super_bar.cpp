@@ -128,7 +128,7 @@ private:
 }  // namespace
 
 QtSuperBar::QtSuperBar(const ControlSpec& spec, QtWindow& window) : WidgetControl<SuperBar>(spec), window_(window) {
-    adopt(new BarWidget(*this, window.widget()));
+    adopt(new BarWidget(*this, window.widget()), window);
 }
 
 QRect QtSuperBar::thumbRect() const {

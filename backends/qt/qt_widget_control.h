@@ -10,6 +10,12 @@ class QKeyEvent;
 
 namespace yy::qt {
 
+class QtWindow;
+
+// Tells the window that one of its controls has moved (what it covers of
+// the text labels below it may have changed).
+void controlMoved(QtWindow& window);
+
 // Puts `widget` at the control's place below the controls made before it
 // (the form's first control lies on top), shows or hides it, and gives it
 // Tab focus only where the form says so.
@@ -50,13 +56,19 @@ public:
     using ControlWidget::widget;
 
 protected:
-    void adopt(QWidget* widget) {
+    void adopt(QWidget* widget, QtWindow& window) {
         widget_ = widget;
+        window_ = &window;
         placeWidget(*widget, this->spec());
     }
     void geometryChanged() override {
-        if (widget_) widget_->move(this->left(), this->top());
+        if (!widget_) return;
+        widget_->move(this->left(), this->top());
+        controlMoved(*window_);
     }
+
+private:
+    QtWindow* window_ = nullptr;
 };
 
 }  // namespace yy::qt

@@ -50,23 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        const QPixmap& skin = window_.skin();
-        // Only the parts asked for (tiling the whole face costs as much as
-        // the whole face, whatever the clip), each a plain copy where it
-        // lies within one tile of the picture.
-        const qreal ratio = skin.devicePixelRatio();
-        const QSize tile = skin.deviceIndependentSize().toSize();
-        for (const QRect& part : event->region()) {
-            if (skin.isNull() || tile.isEmpty()) {
-                p.fillRect(part, kPlainFace);
-                continue;
-            }
-            const QPoint inTile(part.x() % tile.width(), part.y() % tile.height());
-            if (inTile.x() + part.width() <= tile.width() && inTile.y() + part.height() <= tile.height())
-                p.drawPixmap(part, skin, QRectF(QPointF(inTile) * ratio, QSizeF(part.size()) * ratio).toRect());
-            else
-                p.drawTiledPixmap(part, skin, part.topLeft());
-        }
+        window_.paintFace(p, event->region());
         window_.widgetPainted();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -136,7 +120,8 @@ QtWindow::QtWindow(const WindowSpec& spec, QtWindow* owner, QtWindowSystem& syst
       form_(new FormWidget(*this, owner ? owner->widget() : nullptr,
                            Qt::FramelessWindowHint |
                                (owner || !spec.taskbarButton ? Qt::Tool : Qt::Window))),
-      drag_(*form_) {
+      drag_(*form_),
+      edges_(*form_) {
     form_->setWindowTitle(toQString(spec.caption));
     QRect screen;
     if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
@@ -178,9 +163,12 @@ void QtWindow::buildControls() {
         case ControlKind::Label:
             addControl(std::make_unique<QtLabel>(c, *this));
             break;
-        case ControlKind::TransLabel:
-            addControl(std::make_unique<QtTransLabel>(c, *this));
+        case ControlKind::TransLabel: {
+            auto label = std::make_unique<QtTransLabel>(c, *this);
+            textLabels_.push_back(label.get());
+            addControl(std::move(label));
             break;
+        }
         case ControlKind::EditBox:
             addControl(std::make_unique<QtEditBox>(c, *this));
             break;
@@ -201,6 +189,26 @@ void QtWindow::buildControls() {
 }
 
 QWidget* QtWindow::widget() const { return form_; }
+
+void QtWindow::paintFace(QPainter& p, const QRegion& region) const {
+    const QPixmap& skin = this->skin();
+    // Only the parts asked for (tiling the whole face costs as much as the
+    // whole face, whatever the clip), each a plain copy where it lies
+    // within one tile of the picture.
+    const qreal ratio = skin.devicePixelRatio();
+    const QSize tile = skin.deviceIndependentSize().toSize();
+    for (const QRect& part : region) {
+        if (skin.isNull() || tile.isEmpty()) {
+            p.fillRect(part, kPlainFace);
+            continue;
+        }
+        const QPoint inTile(part.x() % tile.width(), part.y() % tile.height());
+        if (inTile.x() + part.width() <= tile.width() && inTile.y() + part.height() <= tile.height())
+            p.drawPixmap(part, skin, QRectF(QPointF(inTile) * ratio, QSizeF(part.size()) * ratio).toRect());
+        else
+            p.drawTiledPixmap(part, skin, part.topLeft());
+    }
+}
 
 const QPixmap& QtWindow::skin() const { return system_.assets().pixmap(spec().skin); }
 
@@ -267,8 +275,12 @@ void QtWindow::userRestored() {
 }
 
 void QtWindow::moveTo(int left, int top) {
-    form_->move(left, top);
+    const bool wasBeyond = edges_.beyond();
+    edges_.move(QPoint(left, top));
     widgetMoved();
+    // Back from beyond the screen's edges, the window is what the user has
+    // reached for: it takes the focus (a dock meanwhile, it had lost it).
+    if (wasBeyond && !edges_.beyond() && visible()) activate();
 }
 
 void QtWindow::resizeTo(int width, int height) {
@@ -283,19 +295,58 @@ void QtWindow::resizeTo(int width, int height) {
 // Controls wholly outside the window's face (the folded panel, an about
 // window still opening) are hidden: nothing of them can be seen, and the
 // window shows and paints faster without them. They appear as it grows.
+// A text label's widget covers just what of it can be seen
+// (qt_trans_label.h).
 //
 // Until the window is on screen all of them wait hidden, and they join it
 // right after it maps, before its first paint. Showing the first control
 // is what connects Qt to the desktop's accessibility bus, a wait of some
 // milliseconds that would otherwise come before the window appears.
 void QtWindow::revealControlsInView() {
-    const QRect face = form_->isVisible() ? QRect(0, 0, width_, height_) : QRect();
+    const QRect inView = face();
     for (QObject* child : form_->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow()) continue;
-        widget->setVisible(face.intersects(widget->geometry()));
+        if (!widget || widget->isWindow() || isTextLabel(widget)) continue;
+        widget->setVisible(inView.intersects(widget->geometry()));
     }
+    placeTextLabels();
 }
+
+QRect QtWindow::face() const { return form_->isVisible() ? QRect(0, 0, width_, height_) : QRect(); }
+
+bool QtWindow::isTextLabel(const QWidget* widget) const {
+    return std::any_of(textLabels_.begin(), textLabels_.end(),
+                       [&](const QtTransLabel* label) { return label->widget() == widget; });
+}
+
+void QtWindow::placeTextLabels() {
+    for (QtTransLabel* label : textLabels_) label->surroundingsChanged();
+}
+
+void QtWindow::repaintLabelsWithRowsSent() {
+    for (QtTransLabel* label : textLabels_) label->repaintIfRowsSent();
+}
+
+void controlMoved(QtWindow& window) { window.placeTextLabels(); }
+
+namespace {
+
+// Sees an exposure of the window before Qt shows its copy of it.
+class ExposureWatch final : public QObject {
+public:
+    ExposureWatch(QtWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) window_.repaintLabelsWithRowsSent();
+        return false;
+    }
+
+private:
+    QtWindow& window_;
+};
+
+}  // namespace
 
 void QtWindow::applyOpacity(int alpha) {
     alpha_ = alpha;
@@ -343,6 +394,10 @@ void QtWindow::show() {
     // A window the program gave no icon shows the program's own.
     if (form_->windowIcon().isNull()) form_->setWindowIcon(system_.defaultIcon());
     form_->show();
+    if (!exposures_ && form_->windowHandle()) {
+        exposures_ = new ExposureWatch(*this, form_);
+        form_->windowHandle()->installEventFilter(exposures_);
+    }
     revealControlsInView();
     form_->raise();
     form_->activateWindow();

@@ -3,18 +3,24 @@
 // its form, with the skin tiled from the top-left corner and one control
 // object per form entry.
 #include <QPoint>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <cstdint>
+#include <vector>
 
+#include "backends/qt/desktop_edges.h"
 #include "platform/window.h"
 
 class QMouseEvent;
+class QPainter;
 class QPixmap;
+class QRegion;
 class QWidget;
 
 namespace yy::qt {
 
 class QtWindowSystem;
+class QtTransLabel;
 class FormWidget;
 
 // Moving a window by a press on its background or on a Label, as a title
@@ -65,6 +71,9 @@ public:
     QtWindowSystem& system() const { return system_; }
     // The background picture (null when missing).
     const QPixmap& skin() const;
+    // Paints the window's face (the skin tiled from the corner) in `region`
+    // of the window.
+    void paintFace(QPainter& p, const QRegion& region) const;
     WindowDrag& drag() { return drag_; }
     bool dragAnywhere() const { return spec().dragAnywhere; }
 
@@ -76,6 +85,15 @@ public:
     // Mouse actions on the notification icon as tray event codes; 0 for
     // actions that report nothing.
     static int trayCode(QSystemTrayIcon::ActivationReason reason);
+
+    // The window's face in its own coordinates (the size the program set,
+    // which may be 0 wide); empty while the window is not on screen.
+    QRect face() const;
+    // Puts every text label's widget over the part of it that can be seen.
+    void placeTextLabels();
+    // Qt repaints the text labels that sent rows into the window themselves
+    // (qt_trans_label.h), before it shows its copy of an exposed window.
+    void repaintLabelsWithRowsSent();
 
     // From the window's widget.
     void widgetMoved();
@@ -98,11 +116,15 @@ private:
     void buildControls();
     void takeKeyboardFocus();
     void revealControlsInView();
+    bool isTextLabel(const QWidget* widget) const;
 
     QtWindow* owner_;
     QtWindowSystem& system_;
     FormWidget* form_;
+    std::vector<QtTransLabel*> textLabels_;
+    QObject* exposures_ = nullptr;  // watches the window's exposures
     WindowDrag drag_;
+    DesktopEdges edges_;
     int width_ = 0;
     int height_ = 0;
     int alpha_ = 255;

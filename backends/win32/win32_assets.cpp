@@ -41,11 +41,16 @@ HBITMAP bitmapFromBytes(const std::string& bytes) {
 void tile(HDC dc, HBITMAP bitmap, const RECT& r, int originX, int originY) {
     if (!bitmap) return;
     HBRUSH brush = ::CreatePatternBrush(bitmap);
+    tile(dc, brush, r, originX, originY);
+    ::DeleteObject(brush);
+}
+
+void tile(HDC dc, HBRUSH pattern, const RECT& r, int originX, int originY) {
+    if (!pattern) return;
     POINT old;
     ::SetBrushOrgEx(dc, -originX, -originY, &old);
-    ::FillRect(dc, &r, brush);
+    ::FillRect(dc, &r, pattern);
     ::SetBrushOrgEx(dc, old.x, old.y, nullptr);
-    ::DeleteObject(brush);
 }
 
 }  // namespace yy::win32

@@ -12,13 +12,15 @@ Win32Label::Win32Label(const ControlSpec& spec, Win32Window& window) : Label(spe
 }
 
 Win32Label::~Win32Label() {
+    if (pattern_) ::DeleteObject(pattern_);
     if (picture_) ::DeleteObject(picture_);
 }
 
 void Win32Label::paint(HDC dc) const {
     RECT r = rectOf(*this);
     if (picture_) {
-        tile(dc, picture_, r, -left(), -top());
+        if (!pattern_) pattern_ = ::CreatePatternBrush(picture_);
+        tile(dc, pattern_, r, -left(), -top());
     } else {
         HBRUSH brush = ::CreateSolidBrush(colourRef(colour()));
         ::FillRect(dc, &r, brush);

@@ -18,6 +18,7 @@ public:
 
 private:
     HBITMAP picture_ = nullptr;
+    mutable HBRUSH pattern_ = nullptr;  // the picture's, made at its first paint
 };
 
 }  // namespace yy::win32

@@ -2,9 +2,20 @@
 // TransLabel: only its text is drawn, by its window over whatever lies
 // beneath; the whole place is a click area that reports presses (on the
 // way down) and pointer moves.
+//
+// The text is laid out once: the system's own layout of it in the label's
+// place (DrawTextW, word-wrapped or one line) is recorded in a metafile,
+// and the calls it made, one per line, are kept. A paint makes again only
+// the calls of the lines in the part painted, so a label that moves (the
+// about window's credits scroll 100 times a second) lays out nothing and
+// draws a few lines: the same calls, so the same pixels, as laying it out
+// and drawing it whole. A move repaints only the rows where a line was or
+// now is, and of those only what the opaque controls above leave in sight.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/components.h"
 
@@ -15,19 +26,36 @@ class Win32Window;
 class Win32TransLabel final : public TransLabel {
 public:
     Win32TransLabel(const ControlSpec& spec, Win32Window& window);
-    // The text in its colour and font (nothing for an empty text).
-    void paint(HDC dc) const;
+    // The text in its colour and font, the lines that meet `part` (client
+    // coordinates; nothing for an empty text).
+    void paint(HDC dc, const RECT& part) const;
+
+    // One line as the layout drew it: an ExtTextOutW call, in the label's
+    // coordinates, with the rows and columns its glyphs may cover.
+    struct Line {
+        POINT at;
+        UINT options;
+        RECT clip;
+        UINT align;
+        int top, bottom;
+        int left, right;
+        std::wstring text;  // characters, or glyph indices with ETO_GLYPH_INDEX
+        std::vector<INT> advances;
+    };
 
 protected:
     void repaint() override;
-    // A moved label (the scrolling credits) is drawn at the next paint:
-    // where it was and where it is now.
+    // A moved label (the scrolling credits) is drawn again where its lines
+    // were and where they are now.
     void geometryChanged() override;
 
 private:
+    const std::vector<Line>& lines() const;
+
     Win32Window& window_;
     RECT shown_;
     std::wstring wide_;  // the text as drawn (wide: any character shows)
+    mutable std::optional<std::vector<Line>> lines_;
 };
 
 }  // namespace yy::win32

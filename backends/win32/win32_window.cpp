@@ -94,6 +94,12 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
 
 Win32Window::~Win32Window() {
     if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+    if (buffer_) {
+        ::SelectObject(buffer_, bufferFirstBitmap_);
+        ::DeleteObject(bufferBitmap_);
+        ::DeleteDC(buffer_);
+    }
+    if (skinPattern_) ::DeleteObject(skinPattern_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
 }
@@ -269,23 +275,78 @@ Control* Win32Window::controlOf(HWND child) const {
     return it == children_.end() ? nullptr : it->second;
 }
 
+void Win32Window::repaintInSight(HRGN region, const Control& below) {
+    if (!hwnd_) return;
+    HRGN inSight = ::CreateRectRgn(0, 0, width(), height());
+    ::CombineRgn(inSight, inSight, region, RGN_AND);
+    for (const auto& c : controls()) {
+        if (c.get() == &below) break;
+        if (c->kind() != ControlKind::Label || !c->spec().visible) continue;
+        const RECT r = rectOf(*c);
+        HRGN covered = ::CreateRectRgnIndirect(&r);
+        ::CombineRgn(inSight, inSight, covered, RGN_DIFF);
+        ::DeleteObject(covered);
+    }
+    RECT part;
+    if (::GetRgnBox(inSight, &part) != NULLREGION) {
+        // Drawn at once where the picture is as large as the face (a paint
+        // due meanwhile composes its own part afresh); else at the paint a
+        // new size brings.
+        if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
+            HDC target = ::GetDC(hwnd_);
+            ::SelectClipRgn(target, inSight);
+            compose(target, inSight, part);
+            ::ReleaseDC(hwnd_, target);
+        } else {
+            ::InvalidateRgn(hwnd_, inSight, FALSE);
+        }
+    }
+    ::DeleteObject(inSight);
+}
+
 void Win32Window::paint() {
+    // Only what needs it is composed: the parts of the face asked for.
+    HRGN asked = ::CreateRectRgn(0, 0, 0, 0);
+    const bool whole = ::GetUpdateRgn(hwnd_, asked, FALSE) == ERROR;
     PAINTSTRUCT ps;
     HDC target = ::BeginPaint(hwnd_, &ps);
     RECT client;
     ::GetClientRect(hwnd_, &client);
+    const SIZE size{std::max(1L, client.right), std::max(1L, client.bottom)};
     // Drawn off screen first, so a text never flickers over its background.
-    HDC dc = ::CreateCompatibleDC(target);
-    HBITMAP buffer = ::CreateCompatibleBitmap(target, std::max(1L, client.right), std::max(1L, client.bottom));
-    HGDIOBJ oldBitmap = ::SelectObject(dc, buffer);
-    if (HBITMAP face = skin())
-        tile(dc, face, client, 0, 0);
-    else
-        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    if (!buffer_ || size.cx != bufferSize_.cx || size.cy != bufferSize_.cy) {
+        if (!buffer_) {
+            buffer_ = ::CreateCompatibleDC(target);
+            bufferFirstBitmap_ = ::GetCurrentObject(buffer_, OBJ_BITMAP);
+        }
+        HBITMAP fresh = ::CreateCompatibleBitmap(target, size.cx, size.cy);
+        ::SelectObject(buffer_, fresh);
+        if (bufferBitmap_) ::DeleteObject(bufferBitmap_);
+        bufferBitmap_ = fresh;
+        bufferSize_ = size;
+    }
+    compose(target, whole ? nullptr : asked, ps.rcPaint);
+    ::EndPaint(hwnd_, &ps);
+    ::DeleteObject(asked);
+}
+
+void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
+    HDC dc = buffer_;
+    ::SelectClipRgn(dc, region);
+    if (HBITMAP face = skin()) {
+        if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(face);
+        tile(dc, skinPattern_, part, 0, 0);
+    } else {
+        ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
     ::SetBkMode(dc, TRANSPARENT);
-    // The lowest control first, so each one covers those stacked beneath.
+    // The lowest control first, so each one covers those stacked beneath;
+    // those outside the part are left alone.
     for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
         if (!(*it)->spec().visible) continue;
+        const RECT place = rectOf(**it);
+        RECT overlap;
+        if (!::IntersectRect(&overlap, &place, &part)) continue;
         if (auto* label = dynamic_cast<const Win32Label*>(it->get())) {
             label->paint(dc);
             continue;
@@ -294,20 +355,19 @@ void Win32Window::paint() {
             list->paintPlace(dc);
             continue;
         }
-        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc);
+        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc, part);
     }
+    // The frame of the painted control the keyboard is on, over what is
+    // composed (it inverts what lies beneath).
     if (keyboard_ && ::GetFocus() == hwnd_) {
         RECT frame = rectOf(*keyboard_);
         ::SetTextColor(dc, RGB(0, 0, 0));
         ::SetBkColor(dc, RGB(255, 255, 255));
         ::DrawFocusRect(dc, &frame);
     }
-    ::BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteObject(buffer);
-    ::DeleteDC(dc);
-    ::EndPaint(hwnd_, &ps);
+    ::SelectClipRgn(dc, nullptr);
+    ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left, part.top,
+             SRCCOPY);
 }
 
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -67,6 +67,11 @@ public:
     void invalidate(const RECT& r) {
         if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
     }
+    // Repaints what of `region` lies on the face and is not covered by the
+    // opaque controls (Labels) above `below`: at once, composed and put on
+    // the screen from here (the messages of a paint cost more than the
+    // painting), or at the next paint while one is due anyway.
+    void repaintInSight(HRGN region, const Control& below);
 
     // The keyboard. Tab goes through the controls in the order of the
     // window's table; a painted control (which has no window of its own)
@@ -102,6 +107,9 @@ private:
     }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    // Composes `part` of the face (within `region`, or all of it when null)
+    // in the buffer and copies it to `target`.
+    void compose(HDC target, HRGN region, const RECT& part);
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
@@ -122,6 +130,13 @@ private:
     HWND hwnd_ = nullptr;
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
+    HBRUSH skinPattern_ = nullptr;  // made at the first paint
+    // The face is composed here before it goes to the screen; kept from
+    // paint to paint, as large as the window.
+    HDC buffer_ = nullptr;
+    HBITMAP bufferBitmap_ = nullptr;
+    HGDIOBJ bufferFirstBitmap_ = nullptr;
+    SIZE bufferSize_{};
     HICON icon_ = nullptr;
     HICON trayIcon_ = nullptr;
     int opacity_ = 255;

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # End to end on a virtual display: the real program docks at the left, right
-# and top edges and comes back, on the bare display and under a window
-# manager that keeps part of the window on screen.
+# and top edges and comes back, under the window managers of the common
+# Linux desktops and on the bare display.
 #
-# usage: docking_e2e.sh path/to/youyou-music none|openbox|xfwm4|metacity
+# usage: docking_e2e.sh path/to/youyou-music none|openbox|xfwm4|metacity|mutter|kwin|icewm|fluxbox
 #
 # For each edge: the window is put flush against it, the pointer leaves, and
-# the window must dock wherever the window manager lets it go (on the bare
-# display exactly at the 2-pixel strip; openbox and xfwm4 keep more of it on
-# screen; metacity keeps all of it). Then the pointer on the first visible
-# pixel next to the edge, and later on the last one, must bring it back
-# flush. Every wait polls for its condition with a deadline.
+# the window must dock exactly where the 2-pixel strip stays in sight
+# (left -238, right 1022, top -398 on the 1024 x 768 screen), keeping its
+# other coordinate. Another window then takes the focus. The pointer on the
+# first visible pixel next to the edge, and later on the last one, must
+# bring the window back flush, with the focus, as a normal window with its
+# taskbar entry; it docks again when the pointer leaves. Every wait polls
+# for its condition with a deadline. A window manager that is not installed
+# fails the test.
 set -uo pipefail
 program="$1"
 wm="$2"
@@ -19,11 +22,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/e2e_common.sh"
 yy_case=$wm
 wm_group=
+other=
+# Whether a child process has ended (gone, or waiting to be reaped).
+ended() { [[ ! -e /proc/$1/stat ]] || [[ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" == Z ]]; }
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [[ -n "$other" ]] && kill "$other" 2>/dev/null && wait "$other" 2>/dev/null
   # The window manager runs in a process group of its own, with whatever
-  # it started (xfwm4's private session bus and settings daemon).
-  [[ -n "$wm_group" ]] && kill -- "-$wm_group" 2>/dev/null && wait "$wm_group" 2>/dev/null
+  # it started (a private session bus, xfwm4's settings daemon). fluxbox
+  # can hang in its handler of the request to end: it is then killed.
+  if [[ -n "$wm_group" ]]; then
+    kill -- "-$wm_group" 2>/dev/null
+    yy_poll 5 ended "$wm_group" || kill -KILL -- "-$wm_group" 2>/dev/null
+    wait "$wm_group" 2>/dev/null
+  fi
   yy_e2e_cleanup
 }
 trap cleanup EXIT
@@ -47,14 +59,19 @@ wm_running() {
 }
 case "$wm" in
   none) ;;
-  openbox | metacity | xfwm4)
-    command -v "$wm" >/dev/null || fail "$wm is not installed"
+  openbox | xfwm4 | metacity | mutter | kwin | icewm | fluxbox)
     case "$wm" in
-      openbox) cmd=(openbox) ;;
-      metacity) cmd=(metacity) ;;
-      # xfwm4 reads its settings over a session bus; it gets a private one.
-      xfwm4) cmd=(dbus-run-session -- xfwm4 --compositor=off) ;;
+      openbox) binary=openbox cmd=(openbox) ;;
+      # The GNOME and KDE managers and xfwm4 want a session bus: each gets a
+      # private one. mutter and KWin without compositing.
+      xfwm4) binary=xfwm4 cmd=(dbus-run-session -- xfwm4 --compositor=off) ;;
+      metacity) binary=metacity cmd=(dbus-run-session -- metacity) ;;
+      mutter) binary=mutter cmd=(dbus-run-session -- mutter --x11) ;;
+      kwin) binary=kwin_x11 cmd=(env KWIN_COMPOSE=N dbus-run-session -- kwin_x11) ;;
+      icewm) binary=icewm cmd=(icewm) ;;
+      fluxbox) binary=fluxbox cmd=(fluxbox) ;;
     esac
+    command -v "$binary" >/dev/null || fail "$binary is not installed"
     NO_AT_BRIDGE=1 setsid "${cmd[@]}" >"$work/wm.log" 2>&1 &
     wm_group=$!
     yy_poll 30 wm_running || fail "$wm did not start"
@@ -62,11 +79,18 @@ case "$wm" in
   *) fail "unknown window manager $wm" ;;
 esac
 
+# Another window, to hold the focus while the player is docked.
+xmessage -geometry +600+560 -name 'other window' 'another window' >/dev/null 2>&1 &
+other=$!
+other_window() { xdotool search --onlyvisible --name '^other window$' 2>/dev/null | head -1; }
+yy_poll 30 other_window >/dev/null || fail "the other window did not show"
+other_id=$(other_window)
+
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
 
 main_window() { xdotool search --onlyvisible --name '^柚柚音乐$' 2>/dev/null | head -1; }
-yy_poll 60 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep -c 柚柚音乐) named windows; $(xwininfo -root -tree | grep 柚柚音乐)"
+yy_poll 60 main_window >/dev/null || fail "the main window did not show: $(xwininfo -root -tree | grep 柚柚音乐)"
 main=$(main_window)
 
 # The window's top-left corner as "x y".
@@ -79,66 +103,72 @@ moved_from() { [[ "$(where)" != "$1 $2" ]]; }
 point() { xdotool mousemove "$1" "$2" || fail "cannot move the pointer"; }
 away() { point 500 700; }
 
+# The window that has the focus: the window manager's active window, or on
+# the bare display the X server's input focus.
+focused() {
+  if [[ "$wm" == none ]]; then xdotool getwindowfocus 2>/dev/null; else xdotool getactivewindow 2>/dev/null; fi
+}
+has_focus() { [[ "$(focused)" == "$1" ]]; }
+focus_holder() {
+  local id
+  id=$(focused)
+  echo "${id:-nothing} $(xprop -id "$id" WM_NAME WM_CLASS 2>/dev/null | tr '\n' ' ')"
+}
+give_focus_away() {
+  if [[ "$wm" == none ]]; then
+    xdotool windowfocus "$other_id"
+  else
+    xdotool windowactivate "$other_id"
+  fi
+  yy_poll 10 has_focus "$other_id" || fail "the other window did not take the focus (held by $(focus_holder))"
+}
+# A normal window (as Qt marks a frameless one: KDE's override type, then
+# the normal type) listed by the window manager, not kept off the taskbar.
+in_taskbar() {
+  xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_NORMAL$' || return 1
+  ! xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 1
+  [[ "$wm" == none ]] && return 0
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST | sed 's/.*#//; s/,/ /g'); do
+    ((id == main)) && return 0
+  done
+  return 1
+}
+
 # Puts the window at x, y as a drag would, then waits until it is there.
 put() {
   xdotool windowmove "$main" "$1" "$2" || fail "cannot move the window"
   yy_poll 10 at "$1" "$2" || fail "window at $(where), not at $1 $2 after a move"
 }
 
-# dock EDGE FLUSH_X FLUSH_Y EXACT: docks and brings back at one edge.
+# dock EDGE FLUSH_X FLUSH_Y: docks and brings back at one edge.
 dock() {
-  local edge=$1 fx=$2 fy=$3 exact=$4 x y docked visible first last
+  local edge=$1 fx=$2 fy=$3 dx dy visible first last p
+  case $edge in
+    left) dx=-238 dy=$fy visible=2 first="0 300" last="1 499" ;;
+    right) dx=1022 dy=$fy visible=2 first="1022 101" last="1023 300" ;;
+    top) dx=$fx dy=-398 visible=2 first="$fx 0" last="$((fx + 239)) 1" ;;
+  esac
   put "$fx" "$fy"
   away
-  if [[ "$wm" == metacity ]]; then
-    # metacity keeps the whole window on screen: the window must stay, and
-    # stay usable, for the ticks in which it would have docked.
-    yy_poll 3 moved_from "$fx" "$fy" && fail "$edge: metacity let the window go to $(where)"
-    docked=$([[ $edge == top ]] && echo "$fy" || echo "$fx")
-  else
-    yy_poll 10 moved_from "$fx" "$fy" || fail "$edge: did not dock"
-    read -r x y < <(where)
-    docked=$([[ $edge == top ]] && echo "$y" || echo "$x")
-    # The other coordinate stays.
-    [[ $edge == top ]] && { [[ $x == "$fx" ]] || fail "$edge: left moved to $x"; }
-    [[ $edge != top ]] && { [[ $y == "$fy" ]] || fail "$edge: top moved to $y"; }
-  fi
-  case $edge in
-    left) visible=$((docked + 240)) ;;
-    right) visible=$((1024 - docked)) ;;
-    top) visible=$((docked + 400)) ;;
-  esac
-  echo "$edge: docked at $docked, $visible pixels on screen"
-  if [[ "$wm" == none ]]; then
-    [[ "$docked" == "$exact" ]] || fail "$edge: docked at $docked, expected $exact"
-  elif [[ "$wm" != metacity ]]; then
-    ((visible > 2 && visible < 100)) || fail "$edge: $visible pixels on screen; $wm keeps more than 2"
-  fi
-
-  # The first and the last visible pixel next to the edge, in the window's
-  # span; each brings the window back flush, and it docks again after.
-  case $edge in
-    left) first="0 300" last="$((visible - 1)) 499" ;;
-    right) first="$((1024 - visible)) 101" last="1023 300" ;;
-    top) first="$fx 0" last="$((fx + 239)) $((visible - 1))" ;;
-  esac
+  yy_poll 10 at "$dx" "$dy" || fail "$edge: docked at $(where), not at $dx $dy"
+  echo "$edge: docked at $dx $dy, $visible pixels in sight"
   for p in "$first" "$last"; do
+    give_focus_away
     # shellcheck disable=SC2086
     point $p
     yy_poll 10 at "$fx" "$fy" || fail "$edge: pointer at $p left the window at $(where)"
-    echo "$edge: back flush with the pointer at $p"
+    yy_poll 10 has_focus "$main" || fail "$edge: back without the focus (held by $(focus_holder), not by $main)"
+    yy_poll 10 in_taskbar || fail "$edge: back without its taskbar entry: $(xprop -id "$main" _NET_WM_WINDOW_TYPE _NET_WM_STATE)"
+    echo "$edge: back flush with the pointer at $p, focused, in the taskbar"
     away
-    if [[ "$wm" != metacity ]]; then
-      local dx=$([[ $edge == top ]] && echo "$fx" || echo "$docked")
-      local dy=$([[ $edge == top ]] && echo "$docked" || echo "$fy")
-      yy_poll 10 at "$dx" "$dy" || fail "$edge: docked again at $(where), not at $dx $dy"
-    fi
+    yy_poll 10 at "$dx" "$dy" || fail "$edge: docked again at $(where), not at $dx $dy"
   done
 }
 
-dock left 0 100 -238
-dock right 784 100 1022
-dock top 300 0 -398
+dock left 0 100
+dock right 784 100
+dock top 300 0
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS ($wm)"
