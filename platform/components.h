@@ -131,7 +131,7 @@ private:
 enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End };
 
 // A slider or progress bar with a track cut from the skin. Its geometry is
-// in the bar's own pixels: a thumb of the spec's kind travels the bar's
+// in the bar's own pixels: a thumb of the kind the form gives travels the bar's
 // width less its own, centred in its height; a backend draws the thumb at
 // thumbRect() and reports the pointer and the keys below.
 class SuperBar : public Control {
