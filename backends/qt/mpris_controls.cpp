@@ -202,7 +202,7 @@ public:
         return message.createReply();
     }
 
-    // Sends PropertiesChanged for what differs from what was shown last.    // Sends PropertiesChanged for what differs from what was shown last.
+    // Sends PropertiesChanged for what differs from what was shown last.
     void publishChanges() {
         const QVariantMap now = changingPlayerProperties(commands_.status());
         QVariantMap changed;
