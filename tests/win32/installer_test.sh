@@ -72,11 +72,14 @@ wait $pid 2>/dev/null
 row=$(iconv -f gb18030 -t utf-8 "$users/AppData/Roaming/柚柚音乐/播放列表.ylz" 2>/dev/null | tr -d '\r' | sed -n 's/^1=//p')
 [[ $row == "$song" ]] || fail "the file it was given is not its first row: '$row'"
 
+# The silent uninstaller goes on in a copy of itself after the command
+# returns: each of its removals is waited for.
 timeout 180 wine "$target/Uninstall.exe" /S >/dev/null 2>&1
 yy_poll 20 test ! -f "$target/youyou-music.exe" || fail "the uninstaller left the program"
-[[ ! -e "$menu" ]] || fail "the uninstaller left the Start-menu folder"
-has_key "$app" && fail "the uninstaller left the \"Open with\" registration"
-has_key "$uninstall" && fail "the uninstaller left the Add/Remove Programs entry"
+yy_poll 20 test ! -e "$menu" || fail "the uninstaller left the Start-menu folder"
+no_key() { ! has_key "$1"; }
+yy_poll 20 no_key "$app" || fail "the uninstaller left the \"Open with\" registration"
+yy_poll 20 no_key "$uninstall" || fail "the uninstaller left the Add/Remove Programs entry"
 
 ((status == 0)) && echo "[  PASSED  ] 1 test."
 exit $status
