@@ -4,12 +4,14 @@
 #include "app/frame.h"
 #include "app/main_window_tick.h"
 #include "app/startup.h"
+#include "app/ways_in.h"
 #include "context/about_window.h"
 #include "context/app.h"
 #include "playback/status_line.h"
 #include "playback/transport.h"
 #include "playback/volume.h"
 #include "playlist/playlist.h"
+#include "playlist/ways_in.h"
 #include "sleep/shutdown.h"
 #include "window/appearance.h"
 
@@ -72,6 +74,7 @@ void WireMainWindow(App& app) {
     w.onWillBeDestroyed = [&app] {
         OnMainWindowWillBeDestroyed(app);
         if (app.platform.mediaControls) app.platform.mediaControls->withdraw();
+        if (app.platform.instances) app.platform.instances->release();
         app.main.reset();
     };
 
@@ -109,6 +112,16 @@ void WireMainWindow(App& app) {
     // Scheduled shutdown.
     ui.透明标签2.onLeftDown = run(app, ToggleShutdown);
     ui.时钟3.onTick = run(app, ShutdownCheck);
+}
+
+void OpenStartArguments(App& app, const OpenRequest& request) {
+    if (!app.main || request.arguments.empty()) return;
+    runThenFollowTheFile(app, [&request](App& a) { OpenArguments(a, request); })();
+}
+
+void OpenHandedOver(App& app, const OpenRequest& request) {
+    if (!app.main) return;
+    runThenFollowTheFile(app, [&request](App& a) { OnHandedOver(a, request); })();
 }
 
 void WireAboutWindow(App& app) {

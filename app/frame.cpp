@@ -23,6 +23,12 @@ void OnTrayEvent(App& app, int code) {
     w.setTrayIcon({});
 }
 
+void BringBackMainWindow(App& app) {
+    Window& w = app.ui().window;
+    if (!w.visible()) OnTrayEvent(app, TrayLeftDoubleClick);
+    w.activate();
+}
+
 void CloseMainWindow(App& app) { app.ui().window.destroyLater(); }
 
 void OnMainWindowWillBeDestroyed(App& app) {

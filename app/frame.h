@@ -8,6 +8,9 @@ struct App;
 
 void HideToTray(App& app);                   // 透明标签9
 void OnTrayEvent(App& app, int code);        // the window's tray event
+// The window back in front: out of the notification area first, as the
+// icon's double-click brings it.
+void BringBackMainWindow(App& app);
 void CloseMainWindow(App& app);              // 透明标签10
 void OnMainWindowWillBeDestroyed(App& app);  // the window's will-be-destroyed event
 void TogglePanel(App& app);                  // 透明标签13

@@ -5,6 +5,7 @@
 
 #include "context/app.h"
 #include "app/frame.h"
+#include "app/ways_in.h"
 #include "playback/transport.h"
 #include "playlist/playlist.h"
 
@@ -76,15 +77,22 @@ void AppMediaCommands::setVolume(double volume) {
     });
 }
 
-// Out of the notification area as its double-click does, then to the front.
-void AppMediaCommands::raise() {
-    act([](App& app) {
-        Window& w = app.ui().window;
-        if (!w.visible()) OnTrayEvent(app, TrayLeftDoubleClick);
-        w.activate();
-    });
-}
+void AppMediaCommands::raise() { act(BringBackMainWindow); }
 
 void AppMediaCommands::quit() { act(CloseMainWindow); }
+
+// Changes the list: the rows then follow what the file holds, as after the
+// eject button.
+bool AppMediaCommands::openUri(const Text& uri) {
+    if (!app_.main) return false;
+    bool opened = false;
+    {
+        SettingsFile::Batch batch(app_.settings);
+        opened = OpenArguments(app_, OpenRequest{{}, {uri}});
+    }
+    if (app_.main) FollowStoredPlaylist(app_);
+    if (app_.platform.mediaControls) app_.platform.mediaControls->changed();
+    return opened;
+}
 
 }  // namespace yy

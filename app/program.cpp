@@ -22,10 +22,21 @@ void Program::start() {
     Window* window = app_.platform.windows.createWindow(MainWindowForm(), nullptr);
     app_.main = std::make_unique<MainWindow>(*window);
     WireMainWindow(app_);
-    // The desktop's media controls come in once the window has shown, after
-    // the start-up steps of that moment.
+    if (Instances* instances = app_.platform.instances) {
+        // The platform may have begun the claim before; it has had the
+        // window's making to finish it.
+        if (instances->claim() == Instances::Claim::HandedOver) {
+            handedOver_ = true;
+            return;
+        }
+        instances->listen([this](const OpenRequest& request) { OpenHandedOver(app_, request); });
+    }
+    // This start's files and the desktop's media controls come in once the
+    // window has shown, after the start-up steps of that moment (the files
+    // may load the media framework: the window does not wait for it).
     window->onShown = [this, startup = std::move(window->onShown)] {
         if (startup) startup();
+        OpenStartArguments(app_, app_.platform.startRequest);
         offerMediaControls();
     };
     window->open();
@@ -49,6 +60,7 @@ void Program::finish() {
 int RunProgram(Platform& platform) {
     Program program(platform);
     program.start();
+    if (program.handedOver()) return 0;
     platform.windows.run();
     program.finish();
     return 0;

@@ -42,6 +42,9 @@ for f in /usr/bin/youyou-music /usr/share/applications/youyou-music.desktop \
   [[ -f "$f" ]] || fail "not installed: $f"
 done
 grep -q '/youyou-music/youyou-music-audio.so$' "$work/files.txt" || fail "the audio module is not installed"
+desktop-file-validate /usr/share/applications/youyou-music.desktop || fail "the installed menu entry is not valid"
+grep -qx 'Exec=youyou-music %U' /usr/share/applications/youyou-music.desktop || fail "the installed entry takes no files"
+echo "the installed menu entry is valid and takes files"
 
 # The installed program, as a user starts it from the menu: its first run.
 yy_start_xvfb || fail "cannot start Xvfb"

@@ -131,7 +131,7 @@ private:
 enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End };
 
 // A slider or progress bar with a track cut from the skin. Its geometry is
-// in the bar's own pixels: a thumb of the spec's kind travels the bar's
+// in the bar's own pixels: a thumb of the kind the form gives travels the bar's
 // width less its own, centred in its height; a backend draws the thumb at
 // thumbRect() and reports the pointer and the keys below.
 class SuperBar : public Control {
@@ -210,8 +210,8 @@ public:
     std::function<void()> onLeftClick;
     std::function<void()> onRightClick;
     std::function<void()> onMouseMove;
-    // Files dropped on the list, folders already opened up into the files
-    // they hold, in the order the backend found them.
+    // Files and folders dropped on the list, as absolute paths in the order
+    // they came (the playlist opens the folders up).
     std::function<void(const std::vector<Text>&)> onFilesDropped;
 
     // Input from the user: a click on a row (or -1 for empty space) first

@@ -37,6 +37,9 @@ public:
     virtual void setVolume(double volume) = 0;
     virtual void raise() = 0;
     virtual void quit() = 0;
+    // A file:// address opened as a start's argument is: its files join
+    // the list and the first plays. False when it named no usable file.
+    virtual bool openUri(const Text& uri) = 0;
 };
 
 class MediaControls {

@@ -9,6 +9,7 @@
 
 #include "platform/components.h"
 #include "platform/form.h"
+#include "platform/instance.h"
 #include "platform/media_controls.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -113,6 +114,18 @@ public:
     virtual bool exists(const std::filesystem::path& path) const = 0;
     // One level; false on failure.
     virtual bool createDirectory(const std::filesystem::path& path) = 0;
+
+    // What stands at a path the user named (links followed): a regular
+    // file that this user may read, a folder, or anything else (missing, a
+    // file that cannot be read, a device, a pipe).
+    enum class Kind { File, Folder, Other };
+    virtual Kind kindOf(const Text& path) const = 0;
+    // The names of what a folder holds (not "." and ".."), in no order;
+    // none when it cannot be read.
+    virtual std::vector<Text> namesIn(const Text& folder) const = 0;
+    // The same text for every path that reaches one folder (through links
+    // too); empty when it cannot be told.
+    virtual Text folderIdentity(const Text& folder) const = 0;
 };
 
 // Watching file descriptors on the user-interface thread (the mixer's
@@ -159,6 +172,10 @@ struct Platform {
     char pathSeparator = '/';
     // The desktop's media controls, where the backend has them.
     MediaControls* mediaControls = nullptr;
+    // One player per desktop session, where the backend offers it; and
+    // what this start was asked to open (its command line).
+    Instances* instances = nullptr;
+    OpenRequest startRequest;
 };
 
 }  // namespace yy

@@ -11,8 +11,6 @@ using schema::kNextListKey;
 using schema::kOptions;
 
 namespace {
-constexpr const char* kAudioTypes = "*.mp3;*.wav;*.wma;*.aac";
-
 // The file keeps one value per line: a path with a line break in it could
 // never be read back as itself.
 bool fitsOnOneLine(TextView path) { return path.find_first_of(std::string_view("\r\n\0", 3)) == TextView::npos; }
@@ -115,14 +113,7 @@ void AppendPaths(App& app, std::vector<Text> paths) {
 
 void AddFiles(App& app) {
     AppendPaths(app, app.platform.dialogs.pickFiles("选择要播放的文件（可多选可多次添加）",
-                                                    Text("所有音频文件|") + kAudioTypes));
-}
-
-void AddDroppedFiles(App& app, const std::vector<Text>& paths) {
-    std::vector<Text> audio;
-    for (const Text& path : paths)
-        if (MatchesFileTypes(path, kAudioTypes)) audio.push_back(path);
-    if (!audio.empty()) AppendPaths(app, std::move(audio));
+                                                    Text("所有音频文件|") + kAudioFileTypes));
 }
 
 bool MatchesFileTypes(TextView path, TextView patterns) {

@@ -30,11 +30,10 @@ void AppendPaths(App& app, std::vector<Text> paths);
 // The add button: pick files and append them (a cancelled dialog appends
 // none).
 void AddFiles(App& app);
-// Files dropped on the list: those of the add dialog's types (its patterns,
-// matched without regard to case) are appended exactly as the dialog's are;
-// anything else is passed over quietly, and a drop of nothing usable
-// changes nothing.
-void AddDroppedFiles(App& app, const std::vector<Text>& paths);
+// The add dialog's types, as its filter's patterns. Files from outside
+// (drops, a start's arguments: playlist/ways_in.h) are held to them too,
+// matched without regard to case.
+inline constexpr const char* kAudioFileTypes = "*.mp3;*.wav;*.wma;*.aac";
 // Whether a path matches one of the patterns "*.ext;*.ext" of a file filter,
 // ASCII letters compared without regard to case.
 bool MatchesFileTypes(TextView path, TextView patterns);

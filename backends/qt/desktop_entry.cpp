@@ -75,7 +75,8 @@ std::string launcherText(std::string_view nameUtf8, const std::filesystem::path&
     text += "Type=Application\n";
     text += "Version=1.0\n";
     text += "Name=" + escapeStringValue(nameUtf8) + "\n";
-    text += "Exec=" + quoteExecArgument(program.native()) + "\n";
+    // Files dropped on the launcher are handed to the program.
+    text += "Exec=" + quoteExecArgument(program.native()) + " %U\n";
     if (!icon.empty()) text += "Icon=" + escapeStringValue(icon.native()) + "\n";
     text += "Terminal=false\n";
     text += "Categories=AudioVideo;Audio;Player;\n";

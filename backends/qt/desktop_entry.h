@@ -22,7 +22,7 @@ std::string quoteExecArgument(std::string_view argument);
 // A value of type string with its line breaks, tabs and backslashes escaped.
 std::string escapeStringValue(std::string_view value);
 
-// A launcher that starts `program` with no arguments.
+// A launcher that starts `program`, given the files dropped on it.
 std::string launcherText(std::string_view nameUtf8, const std::filesystem::path& program,
                          const std::filesystem::path& icon);
 

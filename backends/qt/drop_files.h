@@ -1,8 +1,8 @@
 #pragma once
-// What a file manager drops (text/uri-list) as the program's paths: local
-// files as they are, folders opened up recursively, each folder's entries
-// in name order (a subfolder where its name falls). Other addresses, and
-// folders met a second time through a link, are passed over.
+// What a file manager drops (text/uri-list) as the program's paths: the
+// local files and folders, as absolute paths; other addresses are passed
+// over. The playlist opens the folders up and keeps the files of its types,
+// as it does for a start's arguments (playlist/ways_in.h).
 #include <QList>
 #include <QUrl>
 #include <vector>
@@ -13,8 +13,8 @@ class QMimeData;
 
 namespace yy::qt {
 
-std::vector<Text> FilesFromDrop(const QList<QUrl>& urls);
-// Whether a drag carries anything FilesFromDrop could use.
+std::vector<Text> PathsFromDrop(const QList<QUrl>& urls);
+// Whether a drag carries anything PathsFromDrop could use.
 bool CarriesFiles(const QMimeData* data);
 
 }  // namespace yy::qt

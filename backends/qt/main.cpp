@@ -1,5 +1,7 @@
-// The desktop program: the crash log, Qt's application object, the desktop
-// services, the system mixer and the power-off, then the program itself.
+// The desktop program: the crash log, Qt's application object, the claim on
+// the desktop session, the desktop services, the system mixer and the
+// power-off, then the program itself with the files it was given:
+//   youyou-music [FILE | FOLDER | file://ADDRESS]...
 #include <QApplication>
 
 #include "app/program.h"
@@ -9,6 +11,7 @@
 #include "backends/qt/mpris_controls.h"
 #include "backends/qt/qt_audio_module.h"
 #include "backends/qt/qt_fonts.h"
+#include "backends/qt/qt_instance.h"
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
 
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
     // others join when a text needs them.
     yy::qt::useFacesOf(yy::qt::formFamilies());
     QApplication app(argc, argv);
+    // What this start was given to open, and whether another copy plays
+    // already: that is found out on a thread while the window is built.
+    const yy::OpenRequest request = yy::qt::CommandLine(argc, argv);
+    yy::qt::QtInstances instances(request);
     // The player (and the media framework) loads when first used.
     const std::filesystem::path folder(QCoreApplication::applicationDirPath().toStdString());
     yy::qt::QtServices services(yy::qt::audioModuleFactory(yy::qt::audioModulePlaces(folder)));
@@ -42,5 +49,7 @@ int main(int argc, char** argv) {
     // Media keys and the desktop's player widget.
     yy::qt::MprisControls mpris;
     platform.mediaControls = &mpris;
+    platform.instances = &instances;
+    platform.startRequest = request;
     return yy::RunProgram(platform);
 }

@@ -132,9 +132,13 @@ QVariantMap rootProperties() {
         {QStringLiteral("Identity"), QStringLiteral("柚柚音乐")},
         {QStringLiteral("DesktopEntry"), QStringLiteral("youyou-music")},
         {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
+        // The four types under every name desktops know them by, as the
+        // menu entry (youyou-music.desktop) lists them.
         {QStringLiteral("SupportedMimeTypes"),
-         QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-wav"), QStringLiteral("audio/x-ms-wma"),
-                     QStringLiteral("audio/aac")}},
+         QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/mp3"), QStringLiteral("audio/x-mp3"),
+                     QStringLiteral("audio/x-wav"), QStringLiteral("audio/wav"), QStringLiteral("audio/vnd.wave"),
+                     QStringLiteral("audio/aac"), QStringLiteral("audio/x-aac"), QStringLiteral("audio/x-ms-wma"),
+                     QStringLiteral("audio/wma")}},
     };
 }
 
@@ -151,20 +155,31 @@ public:
     QString introspect(const QString&) const override { return QString::fromLatin1(kIntrospection); }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() == kProperties)
+            return properties(message, connection, message.member(), message.arguments());
+        const std::optional<QDBusMessage> answer = call(message);
+        if (!answer) return false;
+        if (message.isReplyRequired()) connection.send(*answer);
+        return true;
+    }
+
+    // A method of the two interfaces, run; its reply (or error), or nothing
+    // when the message names no such method. The same for a call that
+    // waits for the reply, one that does not, and the signal that dbus-send
+    // sends when not asked to print a reply.
+    std::optional<QDBusMessage> call(const QDBusMessage& message) {
         const QString iface = message.interface();
         const QString member = message.member();
-        const QVariantList args = message.arguments();
-        if (iface == kProperties) return properties(message, connection, member, args);
         if (iface == kRoot || (iface.isEmpty() && (member == u"Raise" || member == u"Quit"))) {
             if (member == u"Raise")
                 commands_.raise();
             else if (member == u"Quit")
                 commands_.quit();
             else
-                return false;
-            return reply(connection, message);
+                return std::nullopt;
+            return message.createReply();
         }
-        if (iface != kPlayer && !iface.isEmpty()) return false;
+        if (iface != kPlayer && !iface.isEmpty()) return std::nullopt;
         if (member == u"Play")
             commands_.play();
         else if (member == u"Pause")
@@ -180,13 +195,11 @@ public:
         else if (member == u"Seek" || member == u"SetPosition") {
             // The transport cannot seek (CanSeek is false): nothing happens.
         } else if (member == u"OpenUri") {
-            return connection.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
-                QStringLiteral("Files are added from the list")));
+            return openUri(message);
         } else {
-            return false;
+            return std::nullopt;
         }
-        return reply(connection, message);
+        return message.createReply();
     }
 
     // Sends PropertiesChanged for what differs from what was shown last.
@@ -203,6 +216,23 @@ public:
     }
 
 private:
+    // Only a local file: its files join the list as a start's arguments do.
+    QDBusMessage openUri(const QDBusMessage& message) {
+        const QVariant argument = message.arguments().value(0);
+        if (argument.metaType() != QMetaType::fromType<QString>())
+            return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                            QStringLiteral("OpenUri takes one address"));
+        const QString uri = argument.toString();
+        if (QUrl(uri).scheme().compare(u"file", Qt::CaseInsensitive) != 0)
+            return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                            QStringLiteral("Only file:// addresses can be opened"));
+        if (!commands_.openUri(toText(uri)))
+            return message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.FileNotFound"),
+                QStringLiteral("No readable .mp3, .wav, .wma or .aac file at ") + uri);
+        return message.createReply();
+    }
+
     static bool reply(const QDBusConnection& connection, const QDBusMessage& message) {
         if (!message.isReplyRequired()) return true;
         return connection.send(message.createReply());
@@ -250,6 +280,33 @@ private:
     QVariantMap shown_;
 };
 
+// What dbus-send sends when it is not asked to print the reply, as
+// key-binding scripts use it: a signal to the player shaped like the method
+// call (the path, the interface and the method's name). It runs the method.
+class SignalledCalls final : public QObject {
+    Q_OBJECT
+public:
+    explicit SignalledCalls(MprisObject& object) : object_(object) {}
+
+    // The methods that do something, by interface.
+    static const QList<std::pair<QString, QString>>& methods() {
+        static const QList<std::pair<QString, QString>> all{
+            {kRoot, QStringLiteral("Raise")},       {kRoot, QStringLiteral("Quit")},
+            {kPlayer, QStringLiteral("Next")},      {kPlayer, QStringLiteral("Previous")},
+            {kPlayer, QStringLiteral("Pause")},     {kPlayer, QStringLiteral("PlayPause")},
+            {kPlayer, QStringLiteral("Stop")},      {kPlayer, QStringLiteral("Play")},
+            {kPlayer, QStringLiteral("OpenUri")},
+        };
+        return all;
+    }
+
+public slots:
+    void received(const QDBusMessage& message) { object_.call(message); }
+
+private:
+    MprisObject& object_;
+};
+
 MprisControls::MprisControls(Connect connect) : connect_(std::move(connect)) {}
 
 MprisControls::~MprisControls() {
@@ -286,6 +343,9 @@ void MprisControls::connectNow() {
         bus_.reset();
         return;
     }
+    signalled_ = std::make_unique<SignalledCalls>(*object_);
+    for (const auto& [iface, member] : SignalledCalls::methods())
+        bus_->connect(QString(), kPath, iface, member, signalled_.get(), SLOT(received(QDBusMessage)));
     requestName(kBusName, true);
 }
 
@@ -323,6 +383,10 @@ void MprisControls::withdraw() {
     commands_ = nullptr;
     if (!bus_) return;
     bus_->unregisterObject(kPath);
+    if (signalled_)
+        for (const auto& [iface, member] : SignalledCalls::methods())
+            bus_->disconnect(QString(), kPath, iface, member, signalled_.get(), SLOT(received(QDBusMessage)));
+    signalled_.reset();
     if (!busName_.isEmpty()) bus_->unregisterService(busName_);
     busName_.clear();
     object_.reset();
@@ -330,3 +394,5 @@ void MprisControls::withdraw() {
 }
 
 }  // namespace yy::qt
+
+#include "mpris_controls.moc"

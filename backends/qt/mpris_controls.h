@@ -1,8 +1,9 @@
 #pragma once
 // The program on the desktop's media-player bus (MPRIS 2): media keys and
 // the desktop's player widget find it as org.mpris.MediaPlayer2.youyou_music
-// (a second running copy adds ".instance<pid>"). A thin adapter: every call
-// becomes one of the program's commands, and what the widget shows is read
+// (a second running copy, where one runs, adds ".instance<pid>"). A thin
+// adapter: every call becomes one of the program's commands, whether the
+// caller waits for the reply or not, and what the widget shows is read
 // back from the program after every handled event.
 //
 // Connecting to the bus waits a moment after the window has been shown, so
@@ -19,6 +20,7 @@
 namespace yy::qt {
 
 class MprisObject;
+class SignalledCalls;
 
 class MprisControls final : public MediaControls {
 public:
@@ -50,6 +52,7 @@ private:
     MediaCommands* commands_ = nullptr;
     std::optional<QDBusConnection> bus_;
     std::unique_ptr<MprisObject> object_;
+    std::unique_ptr<SignalledCalls> signalled_;
     QString busName_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -118,7 +118,7 @@ protected:
     void dropEvent(QDropEvent* event) override {
         if (!CarriesFiles(event->mimeData())) return;
         event->acceptProposedAction();
-        list_.userDropFiles(FilesFromDrop(event->mimeData()->urls()));
+        list_.userDropFiles(PathsFromDrop(event->mimeData()->urls()));
     }
     void keyPressEvent(QKeyEvent* event) override {
         // Space and Enter play the selected row, Delete removes it, as the

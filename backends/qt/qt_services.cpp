@@ -1,5 +1,9 @@
 #include "backends/qt/qt_services.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -10,6 +14,7 @@
 #include <thread>
 
 #include "backends/qt/desktop_entry.h"
+#include "backends/qt/qt_text.h"
 #include "store/settings_schema.h"
 
 namespace yy::qt {
@@ -56,6 +61,32 @@ bool QtFiles::createDirectory(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directory(path, ec);
     return !ec && std::filesystem::is_directory(path, ec);
+}
+
+Files::Kind QtFiles::kindOf(const Text& path) const {
+    const std::string name = pathFromText(path).native();
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return Kind::Other;
+    if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    return S_ISREG(st.st_mode) && ::access(name.c_str(), R_OK) == 0 ? Kind::File : Kind::Other;
+}
+
+std::vector<Text> QtFiles::namesIn(const Text& folder) const {
+    std::vector<Text> names;
+    DIR* dir = ::opendir(pathFromText(folder).c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(textFromPath(std::filesystem::path(name)));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+Text QtFiles::folderIdentity(const Text& folder) const {
+    struct stat st;
+    if (::stat(pathFromText(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 QtEventLoop::~QtEventLoop() {

@@ -48,6 +48,9 @@ class QtFiles final : public Files {
 public:
     bool exists(const std::filesystem::path& path) const override;
     bool createDirectory(const std::filesystem::path& path) override;
+    Kind kindOf(const Text& path) const override;
+    std::vector<Text> namesIn(const Text& folder) const override;
+    Text folderIdentity(const Text& folder) const override;
 };
 
 // File descriptors watched by the Qt event loop; callbacks run on the

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "backends/win32/win32_text.h"
+
 namespace yy::win32 {
 
 int Win32Screen::primaryWidth() const { return ::GetSystemMetrics(SM_CXSCREEN); }
@@ -37,6 +41,48 @@ bool Win32Files::exists(const std::filesystem::path& path) const {
 
 bool Win32Files::createDirectory(const std::filesystem::path& path) {
     return ::CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+Files::Kind Win32Files::kindOf(const Text& path) const {
+    const std::wstring name = wideFromText(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::Other;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Folder;
+    // Readable, and a file on a disk (not a device such as CON).
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Kind::Other;
+    const bool onDisk = ::GetFileType(file) == FILE_TYPE_DISK;
+    ::CloseHandle(file);
+    return onDisk ? Kind::File : Kind::Other;
+}
+
+std::vector<Text> Win32Files::namesIn(const Text& folder) const {
+    std::vector<Text> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((wideFromText(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        Text kept = textFromWide(name);
+        if (wideFromText(kept) != name && found.cAlternateFileName[0]) kept = textFromWide(found.cAlternateFileName);
+        names.push_back(std::move(kept));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+Text Win32Files::folderIdentity(const Text& folder) const {
+    HANDLE handle = ::CreateFileW(wideFromText(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = ::GetFileInformationByHandle(handle, &info);
+    ::CloseHandle(handle);
+    if (!known) return {};
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+           std::to_string(info.nFileIndexLow);
 }
 
 }  // namespace yy::win32

@@ -47,6 +47,11 @@ class Win32Files final : public Files {
 public:
     bool exists(const std::filesystem::path& path) const override;
     bool createDirectory(const std::filesystem::path& path) override;
+    // Names through the wide functions, kept as the open dialog keeps them
+    // (GB18030; a name no encoding carries by its short name).
+    Kind kindOf(const Text& path) const override;
+    std::vector<Text> namesIn(const Text& folder) const override;
+    Text folderIdentity(const Text& folder) const override;
 };
 
 // Nothing here reports through descriptors: the mixer's notifications come

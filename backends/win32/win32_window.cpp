@@ -13,6 +13,7 @@
 #include "backends/win32/win32_child_control.h"
 #include "backends/win32/win32_edit_box.h"
 #include "backends/win32/win32_icons.h"
+#include "backends/win32/win32_instance.h"
 #include "backends/win32/win32_label.h"
 #include "backends/win32/win32_list_view.h"
 #include "backends/win32/win32_super_bar.h"
@@ -48,13 +49,15 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     static bool registered = false;
     if (!registered) {
         registerClass(kWindowClass, &Win32Window::procedure);
+        registerClass(kPlayerWindowClass, &Win32Window::procedure);
         registered = true;
     }
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | (spec.minimisable ? WS_MINIMIZEBOX : 0);
     DWORD exStyle = WS_EX_LAYERED | (spec.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
     const Rect place = firstPlace(spec, {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
-    hwnd_ = ::CreateWindowExA(exStyle, kWindowClass, spec.caption.c_str(), style, place.left, place.top, place.width,
-                              place.height, owner ? owner->hwnd() : nullptr, nullptr, instance(), this);
+    hwnd_ = ::CreateWindowExA(exStyle, owner ? kWindowClass : kPlayerWindowClass, spec.caption.c_str(), style,
+                              place.left, place.top, place.width, place.height, owner ? owner->hwnd() : nullptr,
+                              nullptr, instance(), this);
     ::SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
 
     UINT_PTR timerId = 1;
@@ -470,6 +473,13 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // A media key as the command the system made of it.
         if (system_.mediaKey(message, wParam, lParam)) return TRUE;
         break;
+    case WM_COPYDATA:
+        // A later start's request, to the main window only.
+        return ::GetWindow(hwnd_, GW_OWNER) == nullptr &&
+               system_.requestReceived(hwnd_, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case Win32Instances::kDeliverMessage:
+        system_.deliverRequests();
+        return 0;
     case kTrayMessage:
         switch (LOWORD(lParam)) {
         case WM_LBUTTONUP: fireTray(TrayLeftClick); break;

@@ -19,6 +19,10 @@
 
 namespace yy::win32 {
 
+// The window class of the main window (a window without owner), by which a
+// later start finds the running player; the owned windows have another.
+inline constexpr char kPlayerWindowClass[] = "YouyouMusic.Player";
+
 class Win32WindowSystem;
 class LateChild;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/win32/win32_instance.h"
 #include "platform/services.h"
 
 namespace yy::win32 {
@@ -30,6 +31,15 @@ public:
     void setMediaKeys(Win32MediaKeys* keys) { mediaKeys_ = keys; }
     // Whether the message was a media key, now handled.
     bool mediaKey(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The claim on the desktop session, where the program keeps one: the
+    // main window hands it what later starts send.
+    void setInstances(Win32Instances* instances) { instances_ = instances; }
+    bool requestReceived(HWND window, const COPYDATASTRUCT& data) const {
+        return instances_ && instances_->received(window, data);
+    }
+    void deliverRequests() const {
+        if (instances_) instances_->deliver();
+    }
 
     const Assets& assets() const { return assets_; }
     std::unique_ptr<MediaPlay> makeMediaPlay(const ControlSpec& spec) const;
@@ -42,6 +52,7 @@ private:
     const Assets& assets_;
     MediaFactory media_;
     Win32MediaKeys* mediaKeys_ = nullptr;
+    Win32Instances* instances_ = nullptr;
     std::vector<std::unique_ptr<Win32Window>> windows_;
     std::vector<std::unique_ptr<Win32Window>> gone_;  // freed once their messages are done
 };

@@ -404,30 +404,5 @@ TEST(FileTypes, TheAddDialogsPatternsMatchWithoutRegardToCase) {
     for (const auto& c : cases) EXPECT_EQ(MatchesFileTypes(c.path, "*.mp3;*.wav;*.wma;*.aac"), c.kept) << c.path;
 }
 
-TEST(Drops, AppendExactlyAsTheAddDialogDoes) {
-    const std::vector<Text> picked{"E:\\音乐\\一.mp3", "E:\\音乐\\B.WAV", "E:\\音乐\\子\\三.Aac"};
-    Harness byDialog, byDrop;
-    for (Harness* h : {&byDialog, &byDrop}) {
-        h->storeSettings({"[配置]", "透明度=240", "cici=2", "[列表]", "1=E:\\old.wma"});
-        h->start();
-    }
-    byDialog.dialogs.picks.push_back(picked);
-    byDialog.press(byDialog.ui().透明标签7);
-    byDrop.ui().超级列表框1.userDropFiles(
-        {"E:\\音乐\\一.mp3", "E:\\音乐\\cover.jpg", "E:\\音乐\\B.WAV", "E:\\音乐\\子\\三.Aac", "E:\\音乐\\子\\x.flac"});
-    byDrop.windows.settle();
-
-    ExpectInStep(byDrop, {"E:\\old.wma", "E:\\音乐\\一.mp3", "E:\\音乐\\B.WAV", "E:\\音乐\\子\\三.Aac"});
-    EXPECT_EQ(byDrop.fileBytes(), byDialog.fileBytes());
-    EXPECT_TRUE(byDrop.dialogs.fileDialogs.empty()) << "a drop opens no dialog";
-
-    // Nothing usable: nothing changes, quietly.
-    const std::string before = byDrop.fileBytes();
-    byDrop.ui().超级列表框1.userDropFiles({"E:\\a.txt", "E:\\b"});
-    EXPECT_EQ(byDrop.fileBytes(), before);
-    EXPECT_EQ(byDrop.ui().超级列表框1.rowCount(), 4);
-    EXPECT_TRUE(byDrop.dialogs.boxes.empty());
-}
-
 }  // namespace
 }  // namespace yy::sim

@@ -61,7 +61,7 @@ PY
 launcher="$HOME/Desktop/柚柚音乐.desktop"
 [[ -f "$launcher" ]] || fail "no launcher at $launcher"
 [[ -x "$launcher" ]] || fail "launcher is not executable"
-grep -qx "Exec=\"$(readlink -f "$program")\"" "$launcher" || grep -qx "Exec=\"$program\"" "$launcher" ||
+grep -qx "Exec=\"$(readlink -f "$program")\" %U" "$launcher" || grep -qx "Exec=\"$program\" %U" "$launcher" ||
   fail "launcher does not start $program: $(grep ^Exec= "$launcher")"
 grep -qx "Type=Application" "$launcher" || fail "launcher is no application"
 echo "launcher: $(grep ^Exec= "$launcher")"

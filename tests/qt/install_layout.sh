@@ -42,4 +42,12 @@ expect desktop \
   "${icons[@]}" \
   "$datadir/icons/hicolor/scalable/apps/youyou-music.svg" \
   "$datadir/metainfo/org.example.youyou_music.metainfo.xml"
+# The installed menu entry is one the desktop takes: valid, and offered
+# for the four types, given the files it is asked to open.
+entry="$work/desktop/$datadir/applications/youyou-music.desktop"
+desktop-file-validate "$entry" || { echo "FAIL: the installed menu entry is not valid" >&2; exit 1; }
+grep -qx 'Exec=youyou-music %U' "$entry" || { echo "FAIL: the installed entry takes no files" >&2; exit 1; }
+for type in audio/mpeg audio/x-wav audio/aac audio/x-aac audio/x-ms-wma; do
+  grep -q "^MimeType=.*\b$type;" "$entry" || { echo "FAIL: the installed entry does not offer $type" >&2; exit 1; }
+done
 echo "install layout as expected"

@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QTest>
 
@@ -39,8 +40,13 @@ public:
     void setVolume(double v) override { calls << QStringLiteral("volume %1").arg(v); }
     void raise() override { calls << "raise"; }
     void quit() override { calls << "quit"; }
+    bool openUri(const Text& uri) override {
+        calls << QStringLiteral("open ") + QString::fromStdString(utf8FromText(uri));
+        return opens;
+    }
 
     MediaStatus now;
+    bool opens = true;
     QStringList calls;
 };
 
@@ -130,6 +136,19 @@ TEST_F(Mpris, ShowsThePlayerAndItsFile) {
               QStringLiteral("柚柚音乐"));
     EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("DesktopEntry")).toString(),
               QStringLiteral("youyou-music"));
+    for (const char* can : {"CanQuit", "CanRaise"})
+        EXPECT_TRUE(property(QStringLiteral("org.mpris.MediaPlayer2"), QString::fromLatin1(can)).toBool()) << can;
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedUriSchemes")).toStringList(),
+              QStringList{QStringLiteral("file")});
+    // The types the menu entry offers to open, no more and no fewer.
+    QFile entry(QStringLiteral(YY_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QStringList offered;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType=")) offered = QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(offered.contains(QStringLiteral("audio/mpeg")));
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedMimeTypes")).toStringList(),
+              offered);
     EXPECT_EQ(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     EXPECT_FALSE(property(kPlayer, QStringLiteral("CanSeek")).toBool());
     EXPECT_EQ(property(kPlayer, QStringLiteral("Position")).toLongLong(), 1500000);
@@ -165,8 +184,17 @@ TEST_F(Mpris, CallsBecomeTheProgramsCommands) {
                    {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/t"))), qlonglong(0)})
                   .type(),
               QDBusMessage::ReplyMessage);
+    // A local file opens as a start's argument would; anything else is an
+    // error that says why.
     EXPECT_EQ(call(kName, kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///x.mp3")}).type(),
-              QDBusMessage::ErrorMessage);
+              QDBusMessage::ReplyMessage);
+    const QDBusMessage web = call(kName, kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("https://a/b.mp3")});
+    EXPECT_EQ(web.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+    EXPECT_EQ(call(kName, kPlayer, QStringLiteral("OpenUri"), {42}).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    commands.opens = false;
+    const QDBusMessage missing = call(kName, kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///gone.mp3")});
+    EXPECT_EQ(missing.errorName(), QStringLiteral("org.freedesktop.DBus.Error.FileNotFound"));
 
     const auto set = [&](const QString& name, const QVariant& value) {
         return call(kName, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
@@ -179,7 +207,30 @@ TEST_F(Mpris, CallsBecomeTheProgramsCommands) {
               QDBusMessage::ReplyMessage);
 
     EXPECT_EQ(commands.calls, (QStringList{"play", "pause", "playPause", "stop", "next", "previous", "raise",
-                                           "volume 0.75", "quit"}));
+                                           "open file:///x.mp3", "open file:///gone.mp3", "volume 0.75", "quit"}));
+}
+
+// A call that expects no reply, and what dbus-send sends without
+// --print-reply (a signal to the player shaped like the call), act as the
+// call does; a signal of another shape does nothing.
+TEST_F(Mpris, CallsWithoutAReplyAct) {
+    start();
+    const auto waitFor = [&](int count) { return pumpUntil([&] { return commands.calls.size() >= count; }, 5000); };
+    // send() marks a call as expecting no reply.
+    ASSERT_TRUE(client_->send(QDBusMessage::createMethodCall(kName, kPath, kPlayer, QStringLiteral("PlayPause"))));
+    ASSERT_TRUE(waitFor(1));
+
+    for (const auto& [iface, member] : {std::pair{kPlayer, QStringLiteral("Next")},
+                                        std::pair{QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")}})
+        ASSERT_TRUE(client_->send(QDBusMessage::createTargetedSignal(kName, kPath, iface, member)));
+    QDBusMessage open = QDBusMessage::createTargetedSignal(kName, kPath, kPlayer, QStringLiteral("OpenUri"));
+    open << QStringLiteral("file:///y.mp3");
+    ASSERT_TRUE(client_->send(open));
+    ASSERT_TRUE(client_->send(QDBusMessage::createTargetedSignal(kName, QStringLiteral("/elsewhere"), kPlayer,
+                                                                 QStringLiteral("Play"))));
+    ASSERT_TRUE(waitFor(4));
+    QTest::qWait(100);
+    EXPECT_EQ(commands.calls, (QStringList{"playPause", "next", "quit", "open file:///y.mp3"}));
 }
 
 TEST_F(Mpris, SignalsWhatChangedAndOnlyThat) {

@@ -111,18 +111,41 @@ bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Raise >/dev/null 
 yy_poll 5 xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null || fail "Raise did not show the window"
 echo "ok: raised out of the notification area"
 
-# A second copy takes a name of its own; Quit closes it as the close button does.
-"$program" >"$work/second.log" 2>&1 &
-second=$!; pids+=("$second")
-yy_poll 30 bash -c "playerctl -l 2>/dev/null | grep -qx $name.instance$second" ||
-  fail "the second copy is not on the bus: $(playerctl -l 2>&1 | tr '\n' ' ')"
-echo "ok: second copy as $name.instance$second"
-bus_call "org.mpris.MediaPlayer2.$name.instance$second" org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit (second)"
-yy_poll 10 bash -c "! kill -0 $second 2>/dev/null" || fail "the second copy did not quit"
-wait "$second"; expect 0 "$?" "second copy's exit code"
+# OpenUri adds a local file as a start's argument would and plays it; other
+# addresses are refused with a reason.
+sox -n -r 44100 -c 2 "$work/music/新.wav" synth 20 sine 440 vol 0.05 || fail "sox"
+bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Player.OpenUri \
+  string:"file://$work/music/%E6%96%B0.wav" >/dev/null || fail "OpenUri"
+expect "新.wav" "$(pc metadata xesam:title)" "title after OpenUri"
+rows=$(iconv -f GB18030 -t UTF-8 "$settings" | tr -d '\r' | sed -n 's/^4=//p')
+expect "$work/music/新.wav" "$rows" "row 4 stored after OpenUri"
+refused=$(bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Player.OpenUri \
+  string:"https://example.com/a.mp3" 2>&1)
+[[ $refused == *org.freedesktop.DBus.Error.NotSupported* ]] || fail "a web address was not refused: $refused"
+echo "ok: a web address is refused"
+
+# Calls that expect no reply: a method call marked so, and what dbus-send
+# sends without --print-reply (a signal to the player), as key-binding
+# scripts send them.
+quiet() { dbus-send --session "$@" --dest="org.mpris.MediaPlayer2.$name" /org/mpris/MediaPlayer2 \
+  org.mpris.MediaPlayer2.Player.PlayPause; }
+quiet --type=method_call || fail "PlayPause without a reply"
+yy_poll 5 bash -c "[[ \$(playerctl -p $name status 2>/dev/null) == Paused ]]" || fail "PlayPause without a reply did nothing"
+echo "ok: PlayPause as a call without a reply"
+quiet || fail "PlayPause as a signal"
+yy_poll 5 bash -c "[[ \$(playerctl -p $name status 2>/dev/null) == Playing ]]" || fail "PlayPause as a signal did nothing"
+echo "ok: PlayPause as dbus-send sends it without --print-reply"
+
+# A second start hands over to the running player and ends.
+"$program" >"$work/second.log" 2>&1
+expect 0 "$?" "a second start's exit code"
+[[ -z $(playerctl -l 2>/dev/null | grep -v "^$name\$") ]] || fail "a second player is on the bus: $(playerctl -l | tr '\n' ' ')"
 expect "Playing" "$(pc status)" "the first copy plays on"
 
-bus_call "org.mpris.MediaPlayer2.$name" org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit"
+# Quit as dbus-send sends it without --print-reply closes the program as
+# the close button does.
+dbus-send --session --dest="org.mpris.MediaPlayer2.$name" /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit ||
+  fail "Quit"
 yy_poll 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the program did not quit"
 wait "$pid"; expect 0 "$?" "exit code after Quit"
 echo "PASS"

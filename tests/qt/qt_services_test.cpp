@@ -325,7 +325,9 @@ TEST(LauncherTest, ShortcutIsAnExecutableLauncherForThisProgram) {
     const std::size_t exec = text.find("\nExec=");
     ASSERT_NE(exec, std::string::npos);
     const std::string value = text.substr(exec + 6, text.find('\n', exec + 1) - exec - 6);
-    EXPECT_EQ(parseExec(value), std::vector<std::string>{QCoreApplication::applicationFilePath().toStdString()});
+    EXPECT_EQ(parseExec(value),
+              (std::vector<std::string>{QCoreApplication::applicationFilePath().toStdString(), "%U"}))
+        << "files dropped on the launcher go to the program";
     EXPECT_EQ(shell.programPath(), toText(QCoreApplication::applicationFilePath()));
 
     // A name that would leave the folder is refused.

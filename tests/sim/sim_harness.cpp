@@ -16,12 +16,26 @@ Harness::Harness(SettingsPlace shared) : temp_("yy-sim"), dir(temp_.path()) {
     program_ = std::make_unique<Program>(*platform);
 }
 
-Harness::~Harness() { program_.reset(); }
+Harness::~Harness() {
+    program_.reset();
+    instances.reset();
+}
 
 void Harness::storeSettings(const std::vector<std::string>& lines) {
     std::filesystem::create_directories(platform->settings.folder);
     std::ofstream out(platform->settings.file, std::ios::binary);
     for (const auto& line : lines) out << line << "\r\n";
+}
+
+void Harness::startIn(SimSession& session, OpenRequest request) {
+    instances = std::make_unique<SimInstances>(session, request);
+    platform->instances = instances.get();
+    platform->startRequest = std::move(request);
+}
+
+void Harness::handleRequests() {
+    if (instances) instances->deliver();
+    windows.settle();
 }
 
 void Harness::start() {

@@ -24,6 +24,12 @@ public:
 
     // Writes a settings file before start-up (CR LF added to each line).
     void storeSettings(const std::vector<std::string>& lines);
+    // Before start-up: this copy starts in `session` with `request` as its
+    // command line (by default it has none and runs alone).
+    void startIn(SimSession& session, OpenRequest request = {});
+    // The event loop's turn for requests from later starts.
+    void handleRequests();
+    bool handedOver() const { return program_->handedOver(); }
     // Starts the program: created handler, position-changed, shown.
     void start();
     // The exit routine, as after the message loop.
@@ -70,6 +76,7 @@ public:
     SimAssets assets;
     SimMixer mixer;
     std::unique_ptr<Platform> platform;
+    std::unique_ptr<SimInstances> instances;
 
 private:
     std::unique_ptr<Program> program_;

@@ -345,6 +345,108 @@ bool SimFiles::createDirectory(const std::filesystem::path& path) {
     return made;
 }
 
+namespace {
+
+// Where the last backslash is; a double-byte character's second byte is
+// never taken for one.
+std::size_t LastSeparator(const Text& path) {
+    std::size_t last = Text::npos;
+    for (std::size_t i = 0; i < path.size();) {
+        if (isLeadByte(static_cast<unsigned char>(path[i]))) {
+            i += 2;
+            continue;
+        }
+        if (path[i] == '\\') last = i;
+        ++i;
+    }
+    return last;
+}
+
+}  // namespace
+
+void SimFiles::addFolder(const Text& path) {
+    const std::size_t cut = LastSeparator(path);
+    if (cut != Text::npos) addFolder(path.substr(0, cut));
+    tree_[path] = Entry{Kind::Folder, true, {}};
+}
+
+void SimFiles::addFile(const Text& path, bool readable) {
+    addFolder(path.substr(0, LastSeparator(path)));
+    tree_[path] = Entry{Kind::File, readable, {}};
+}
+
+void SimFiles::addLink(const Text& path, const Text& target) {
+    addFolder(path.substr(0, LastSeparator(path)));
+    tree_[path] = Entry{Kind::Folder, true, target};
+}
+
+void SimFiles::addOther(const Text& path) {
+    addFolder(path.substr(0, LastSeparator(path)));
+    tree_[path] = Entry{Kind::Other, true, {}};
+}
+
+Text SimFiles::resolved(const Text& path) const {
+    Text at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        // The longest leading part of the path that is a link.
+        Text prefix = at;
+        for (;;) {
+            auto it = tree_.find(prefix);
+            if (it != tree_.end() && !it->second.linkTo.empty()) {
+                at = it->second.linkTo + at.substr(prefix.size());
+                break;
+            }
+            const std::size_t cut = LastSeparator(prefix);
+            if (cut == Text::npos) return at;
+            prefix.resize(cut);
+        }
+    }
+    return {};
+}
+
+Files::Kind SimFiles::kindOf(const Text& path) const {
+    auto it = tree_.find(resolved(path));
+    if (it == tree_.end() || (it->second.kind == Kind::File && !it->second.readable)) return Kind::Other;
+    return it->second.kind;
+}
+
+std::vector<Text> SimFiles::namesIn(const Text& folder) const {
+    const Text real = resolved(folder);
+    std::vector<Text> names;
+    for (const auto& [path, entry] : tree_)
+        if (path.size() > real.size() && path.starts_with(real) && LastSeparator(path) == real.size())
+            names.push_back(path.substr(real.size() + 1));
+    // The order a file system gives: none in particular.
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+Text SimFiles::folderIdentity(const Text& folder) const { return kindOf(folder) == Kind::Folder ? resolved(folder) : Text(); }
+
+Instances::Claim SimInstances::claim() {
+    if (!session_.available) return Claim::Alone;
+    if (session_.holder && session_.holder != this) {
+        if (!session_.holderAnswers) return Claim::Alone;
+        session_.holder->pending.push_back(request_);
+        return Claim::HandedOver;
+    }
+    session_.holder = this;
+    return Claim::Ours;
+}
+
+void SimInstances::release() {
+    if (session_.holder == this) session_.holder = nullptr;
+    pending.clear();
+}
+
+void SimInstances::deliver() {
+    while (handler_ && !pending.empty()) {
+        const OpenRequest request = std::move(pending.front());
+        pending.pop_front();
+        handler_(request);
+    }
+}
+
 EventLoop::WatchId SimEventLoop::watchReadable(int fd, std::function<void()> onReadable) {
     WatchId id = next_++;
     watches[id] = {fd, std::move(onReadable)};

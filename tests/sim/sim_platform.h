@@ -263,6 +263,58 @@ public:
     bool createDirectory(const std::filesystem::path& path) override;
     bool refuseDirectories = false;
     std::vector<std::filesystem::path> created;
+
+    // The files and folders the user may name (drops, a start's arguments)
+    // are scripted, by full Windows path ("E:\\音乐\\一.mp3"); the folders
+    // on the way come with them.
+    Kind kindOf(const Text& path) const override;
+    std::vector<Text> namesIn(const Text& folder) const override;
+    Text folderIdentity(const Text& folder) const override;
+    void addFile(const Text& path, bool readable = true);
+    void addFolder(const Text& path);
+    // A folder link: what lies under `path` is what lies under `target`.
+    void addLink(const Text& path, const Text& target);
+    // Something that is neither a file nor a folder (a device, a pipe).
+    void addOther(const Text& path);
+
+private:
+    struct Entry {
+        Kind kind = Kind::Other;
+        bool readable = true;
+        Text linkTo;  // a folder link's target
+    };
+    // The path with every link on the way followed; empty for a loop.
+    Text resolved(const Text& path) const;
+    std::map<Text, Entry> tree_;
+};
+
+class SimInstances;
+
+// The desktop session the running copies share: the copy that holds the
+// claim hears the later starts.
+struct SimSession {
+    bool available = true;        // false: no way to claim; every copy runs alone
+    SimInstances* holder = nullptr;
+    bool holderAnswers = true;    // false: the holder hangs and never answers
+};
+
+class SimInstances : public Instances {
+public:
+    SimInstances(SimSession& session, OpenRequest request) : session_(session), request_(std::move(request)) {}
+    // A copy that ends, however it ends, lets go of the claim.
+    ~SimInstances() override { release(); }
+    Claim claim() override;
+    void listen(std::function<void(const OpenRequest&)> handler) override { handler_ = std::move(handler); }
+    void release() override;
+    // The event loop's turn: what later starts handed over reaches the
+    // program, in order.
+    void deliver();
+    std::deque<OpenRequest> pending;
+
+private:
+    SimSession& session_;
+    const OpenRequest request_;
+    std::function<void(const OpenRequest&)> handler_;
 };
 
 class SimEventLoop : public EventLoop {

@@ -103,7 +103,9 @@ class MainWindowOverMsaa : public ::testing::Test {
 protected:
     void SetUp() override {
         ::CoInitialize(nullptr);
-        ASSERT_TRUE(within(60000, [&] { return (window_ = ::FindWindowW(L"YYSkinWindow", L"柚柚音乐")) != nullptr; }))
+        // The main window's class is the player's own (a later start finds
+        // the running player by it); its other windows are "YYSkinWindow".
+        ASSERT_TRUE(within(60000, [&] { return (window_ = ::FindWindowW(L"YouyouMusic.Player", L"柚柚音乐")) != nullptr; }))
             << "the program's main window did not appear";
         DWORD process = 0;
         ::GetWindowThreadProcessId(window_, &process);

@@ -26,6 +26,10 @@ public:
     void setVolume(double) override { calls.push_back("volume"); }
     void raise() override { calls.push_back("raise"); }
     void quit() override { calls.push_back("quit"); }
+    bool openUri(const Text&) override {
+        calls.push_back("open");
+        return true;
+    }
     std::vector<std::string> calls;
 };
 
