@@ -3,28 +3,36 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWidget>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace yy::qt {
 
 namespace {
 
+// QT_LOGGING_RULES="yy.fonts.info=true" shows when the faces are chosen.
+Q_LOGGING_CATEGORY(lcFaces, "yy.fonts", QtWarningMsg)
+
 // Han, which the desktop's default face may lack: its fallback for Chinese
 // is what dialogs show their texts in.
 constexpr char32_t kHan = U'中';
 
 struct Faces {
+    QStringList held;  // the forms' families, until useFaces()
     FcConfig* config = nullptr;  // the toolkit's, once narrowed
     FcCharSet* covered = nullptr;  // the characters its faces have, together
     std::set<char32_t> pending;  // to look for once the event is over
     std::set<char32_t> absent;   // no face of the machine has them
     QString pendingFamily;       // the face the pending characters are drawn in
     bool scheduled = false;
+    bool readEarly = false;
     std::uint64_t generation = 0;
 };
 
@@ -144,21 +152,20 @@ void coverPending() {
     }
 }
 
-}  // namespace
-
-void useFacesOf(const QStringList& wanted) {
-    Faces& f = faces();
-    if (f.config) return;
+// The narrowed configuration of the machine's faces: those of `wanted`,
+// the desktop's default face and the face it falls back to for Han, and in
+// `covered` the characters they have together. Null when the machine's
+// configuration does not load.
+FcConfig* narrowed(const QStringList& wanted, FcCharSet*& covered) {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return;
+    if (!config) return nullptr;
     FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
     if (!system) {
         FcConfigDestroy(config);
-        return;
+        return nullptr;
     }
     std::set<std::string> families;
     for (const QString& family : wanted) families.insert(family.toStdString());
-    // The desktop's default face, and the face it falls back to for Han.
     FcPattern* byDefault = textPattern(config, QString());
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(config, byDefault, &result)) {
@@ -173,7 +180,7 @@ void useFacesOf(const QStringList& wanted) {
 
     // The system set keeps copies of those families' faces; the rest is let
     // go, and with the last of a folder's faces its cache file is unmapped.
-    FcCharSet* covered = FcCharSetCreate();
+    covered = FcCharSetCreate();
     int kept = 0;
     for (int i = 0; i < system->nfont; ++i) {
         FcPattern* font = system->fonts[i];
@@ -183,15 +190,90 @@ void useFacesOf(const QStringList& wanted) {
         }
         FcPatternDestroy(font);
     }
+    qCInfo(lcFaces, "faces chosen: %d of the machine's %d", kept, system->nfont);
     system->nfont = kept;
-    if (!FcConfigSetCurrent(config)) {
-        FcCharSetDestroy(covered);
-        FcConfigDestroy(config);
+    return config;
+}
+
+// Whether the toolkit's font database has none of the families of
+// `config`: it was filled while the held, empty configuration was current.
+bool toolkitLacksFacesOf(FcConfig* config) {
+    FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
+    if (!system || system->nfont == 0) return false;
+    const QStringList known = QFontDatabase::families();
+    for (int i = 0; i < system->nfont; ++i)
+        if (known.contains(QString::fromStdString(firstFamily(system->fonts[i])), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// Has the toolkit read its font list again from fontconfig's current
+// configuration, whose first face is a file the toolkit can read: adding
+// and removing a face is what makes it start over.
+void rereadToolkitFonts(FcConfig* config) {
+    FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
+    FcChar8* file = nullptr;
+    if (!system || system->nfont == 0 || FcPatternGetString(system->fonts[0], FC_FILE, 0, &file) != FcResultMatch)
+        return;
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(reinterpret_cast<const char*>(file)));
+    if (id >= 0) QFontDatabase::removeApplicationFont(id);
+}
+
+// Calls useFaces() at the first paint of any widget, then lets go.
+class FirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+            useFaces();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void holdFaces(const QStringList& families) {
+    Faces& f = faces();
+    if (f.config || !f.held.isEmpty() || families.isEmpty()) return;
+    FcConfig* empty = FcConfigCreate();
+    if (!empty) return;
+    const bool current = FcConfigSetCurrent(empty);
+    FcConfigDestroy(empty);  // fontconfig keeps it while it is current
+    if (current) f.held = families;
+}
+
+void useFacesAtFirstPaint() {
+    if (!faces().held.isEmpty()) qApp->installEventFilter(new FirstPaint(qApp));
+}
+
+void useFaces() {
+    Faces& f = faces();
+    if (f.held.isEmpty()) return;
+    const QStringList wanted = std::exchange(f.held, QStringList());
+    FcCharSet* covered = nullptr;
+    FcConfig* config = narrowed(wanted, covered);
+    if (!config || !FcConfigSetCurrent(config)) {
+        if (covered) FcCharSetDestroy(covered);
+        if (config) FcConfigDestroy(config);
+        // Not the empty one: fontconfig loads its own at the next lookup.
+        FcConfigSetCurrent(nullptr);
         return;
     }
     f.config = config;
     f.covered = covered;
+    if (toolkitLacksFacesOf(config)) {
+        f.readEarly = true;
+        qCWarning(lcFaces, "a font was looked up before the program's faces were chosen");
+        rereadToolkitFonts(config);
+    }
 }
+
+bool facesReadEarly() { return faces().readEarly; }
 
 bool facesCover(const QString& text) {
     const Faces& f = faces();

@@ -11,6 +11,9 @@
 // each with all its styles; a text with a character none of them has
 // brings in, from the machine's faces, the family fontconfig puts first for
 // that character, as the toolkit's own fallback would have found it.
+// Reading fontconfig's configuration and the machine's faces takes longer
+// than showing a bare window, so that configuration is made when the first
+// text is laid out, once the window has shown.
 //
 // Everything here runs on the user-interface thread.
 #include <QFont>
@@ -20,14 +23,31 @@
 
 namespace yy::qt {
 
-// Before the application object: installs the configuration holding only
-// the faces of `families` (the first family of each font list the forms
-// use) and of the desktop's default face. Does nothing when fontconfig
-// cannot load the machine's configuration.
-void useFacesOf(const QStringList& families);
+// Before the application object: until useFaces(), fontconfig's current
+// configuration is an empty one (made without reading a file), so that
+// nothing reads the machine's faces before the window has shown, and a font
+// looked up before then is found out. `families`: the first family of each
+// font list the forms use.
+void holdFaces(const QStringList& families);
+
+// Once the application object exists: useFaces() runs at the first paint of
+// any widget, before its text is laid out.
+void useFacesAtFirstPaint();
+
+// Installs the configuration holding only the held families' faces and the
+// desktop's default face (and the face it falls back to for Han), once.
+// Text laid out before any paint (a standard dialog sizes itself to its
+// texts before it shows) calls it first. Does nothing unless holdFaces()
+// ran; with no configuration of the machine to load, the toolkit is left to
+// fontconfig's own.
+void useFaces();
+
+// Whether the toolkit looked for a font between holdFaces() and useFaces().
+// It found none then; useFaces() has it read the narrowed faces again.
+bool facesReadEarly();
 
 // Whether `text` can be drawn with the faces in use: always true when
-// useFacesOf() has not narrowed them.
+// useFaces() has not narrowed them.
 bool facesCover(const QString& text);
 
 // Brings in the faces for the characters of `text` that the faces in use

@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Only the faces the forms name come into the toolkit's font database;
-    // others join when a text needs them.
-    yy::qt::useFacesOf(yy::qt::formFamilies());
+    // others join when a text needs them. They are chosen once the window
+    // has shown, when its first text is drawn: reading fontconfig's
+    // configuration and the machine's faces before would delay the window.
+    yy::qt::holdFaces(yy::qt::formFamilies());
     QApplication app(argc, argv);
+    yy::qt::useFacesAtFirstPaint();
     // What this start was given to open, and whether another copy plays
     // already: that is found out on a thread while the window is built.
     const yy::OpenRequest request = yy::qt::CommandLine(argc, argv);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "backends/qt/font_faces.h"
 #include "backends/qt/qt_text.h"
 
 namespace yy::qt {
@@ -43,6 +44,7 @@ void useChineseStandardTexts() {
 
 bool QtDialogs::askYesNo(const Text& text, const Text& caption) {
     useChineseStandardTexts();
+    useFaces();  // the dialog lays its texts out before it shows
     QMessageBox box(QMessageBox::Question, toQString(caption), toQString(text),
                     QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
@@ -53,6 +55,7 @@ bool QtDialogs::askYesNo(const Text& text, const Text& caption) {
 
 void QtDialogs::inform(const Text& text, const Text& caption) {
     useChineseStandardTexts();
+    useFaces();  // the dialog lays its texts out before it shows
     QMessageBox box(QMessageBox::NoIcon, toQString(caption), toQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -62,6 +65,7 @@ void QtDialogs::inform(const Text& text, const Text& caption) {
 // the desktop portal has one, and its own dialog elsewhere.
 std::vector<Text> QtDialogs::pickFiles(const Text& title, const Text& filter) {
     useChineseStandardTexts();
+    useFaces();  // the dialog lays its texts out before it shows
     if (lastFolder_.isEmpty()) lastFolder_ = QDir::homePath();
     const QStringList picked =
         QFileDialog::getOpenFileNames(nullptr, toQString(title), lastFolder_, qtFileFilter(toQString(filter)));

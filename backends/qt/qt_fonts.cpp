@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "backends/qt/font_faces.h"
+
 namespace yy::qt {
 
 namespace {
@@ -44,6 +46,7 @@ QStringList formFamilies() {
 int lineAdvance(const QFont& font) { return std::max(1, font.pixelSize()); }
 
 int baselineIn(const QFont& font, int boxHeight) {
+    useFaces();
     QFontMetrics m(font);
     return (boxHeight - (m.ascent() + m.descent())) / 2 + m.ascent();
 }
@@ -53,6 +56,7 @@ qreal oneLineSqueeze(const QFont& font, const QString& text, int width) {
     // read; longer texts (a path on the status line) are cut at the edge.
     constexpr qreal kNarrowest = 0.85;
     if (text.isEmpty() || width <= 0) return 1.0;
+    useFaces();
     const qreal inkRight = QFontMetricsF(font).tightBoundingRect(text).right();
     if (inkRight <= width) return 1.0;
     const qreal squeeze = width / inkRight;

@@ -23,3 +23,14 @@ fail() {
   done
   exit 1
 }
+
+# The program says in its log when it has chosen its faces, and warns when a
+# font was looked up before (a window or dialog laid out in no face at all).
+export QT_LOGGING_RULES="yy.fonts.info=true"
+yy_faces_chosen() { grep -q "faces chosen" "$work/program.log"; }
+# Fails unless the faces were chosen, in time, within 10 seconds.
+yy_expect_faces_in_time() {
+  yy_poll 10 yy_faces_chosen || fail "the program never chose its faces"
+  ! grep -q "looked up before" "$work/program.log" || fail "a font was looked up before the faces were chosen"
+  echo "$(grep -o "faces chosen.*" "$work/program.log"), none looked up before"
+}

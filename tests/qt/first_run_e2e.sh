@@ -32,6 +32,8 @@ pid=$!
 # The first-run question comes before the main window shows.
 box=$(yy_poll 30 yy_window "信息：") || fail "no first-run question"
 xdotool windowfocus --sync "$box" key --clearmodifiers Return || fail "cannot answer the question"
+# The question was laid out in the program's faces, chosen just before it.
+yy_expect_faces_in_time
 
 main=$(yy_poll 30 yy_window "柚柚音乐") || fail "the main window did not show"
 yy_poll 5 yy_at "$main" "392 132 240 400" || fail "main window at $(yy_geometry "$main"), expected 392 132 240 400"

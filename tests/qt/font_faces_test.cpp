@@ -3,17 +3,22 @@
 //
 // The machine here is a font folder of its own with two faces: the Song
 // face (AR PL UMing, which the desktop's default face also resolves to)
-// and DejaVu Sans, which has Georgian where the Song face has none.
+// and DejaVu Sans, which has Georgian where the Song face has none. The
+// faces are held before the application object, as the program does; the
+// first test finds them not yet chosen (ctest runs each test in a process
+// of its own), the others choose them first.
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +63,33 @@ QStringList drawnFrom(const QString& text, const QFont& font) {
 
 QFont songFont() { return fontFor(Font{FontFace::Song, 12}); }
 
-TEST(FontFaces, TheToolkitKnowsOnlyTheFormsFacesAtStart) {
+TEST(FontFaces, AFontLookedUpBeforeTheFacesAreChosenIsFoundOutAndTheyAreReadAgain) {
+    EXPECT_TRUE(facesCover(kGeorgian)) << "nothing is chosen yet";
+    EXPECT_GT(QFontMetrics(songFont()).height(), 0);  // too early: the toolkit finds no face
+    EXPECT_FALSE(facesReadEarly());
+    useFaces();
+    EXPECT_TRUE(facesReadEarly());
+    EXPECT_FALSE(facesCover(kGeorgian));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("AR PL UMing CN")));
+    EXPECT_EQ(drawnFrom(QStringLiteral("播放列表"), songFont()), QStringList{QStringLiteral("AR PL UMing CN")});
+}
+
+TEST(FontFaces, TheFirstPaintChoosesThem) {
+    useFacesAtFirstPaint();
+    QWidget window;
+    window.resize(40, 20);
+    window.show();
+    EXPECT_TRUE(facesCover(kGeorgian)) << "not chosen before the window paints";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !facesCover(kGeorgian); }, 5000));
+    EXPECT_FALSE(facesReadEarly());
+}
+
+class Chosen : public testing::Test {
+protected:
+    void SetUp() override { useFaces(); }
+};
+
+TEST_F(Chosen, TheToolkitKnowsOnlyTheFormsFaces) {
     const QStringList families = QFontDatabase::families();
     EXPECT_TRUE(families.contains(QStringLiteral("AR PL UMing CN"))) << families.join(", ").toStdString();
     EXPECT_FALSE(families.contains(QStringLiteral("DejaVu Sans"))) << families.join(", ").toStdString();
@@ -66,7 +97,7 @@ TEST(FontFaces, TheToolkitKnowsOnlyTheFormsFacesAtStart) {
     EXPECT_FALSE(facesCover(kGeorgian));
 }
 
-TEST(FontFaces, AMissingCharacterBringsInItsFamilyOnceTheEventIsOver) {
+TEST_F(Chosen, AMissingCharacterBringsInItsFamilyOnceTheEventIsOver) {
     const std::uint64_t before = facesGeneration();
     coverLater(kGeorgian, songFont());
     EXPECT_EQ(facesGeneration(), before) << "nothing changes while the event runs";
@@ -76,7 +107,7 @@ TEST(FontFaces, AMissingCharacterBringsInItsFamilyOnceTheEventIsOver) {
     EXPECT_TRUE(drawnFrom(kGeorgian, songFont()).contains(QStringLiteral("DejaVu Sans")));
 }
 
-TEST(FontFaces, ACharacterNoFaceHasIsLookedForOnce) {
+TEST_F(Chosen, ACharacterNoFaceHasIsLookedForOnce) {
     const QString nowhere = QString::fromUcs4(U"\u0378");  // unassigned: no face has it
     ASSERT_FALSE(facesCover(nowhere));
     const std::uint64_t before = facesGeneration();
@@ -113,7 +144,7 @@ int main(int argc, char** argv) {
            "</alias></fontconfig>";
     ::setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    yy::qt::useFacesOf(yy::qt::formFamilies());
+    yy::qt::holdFaces(yy::qt::formFamilies());
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
