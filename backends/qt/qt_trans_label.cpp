@@ -141,6 +141,11 @@ void QtTransLabel::surroundingsChanged() {
     // made before it: the form's first control lies on top).
     inSight_ = QRegion(window_.face());
     beneath_ = QRegion();
+    if (inSight_.isEmpty()) {  // the window is not on screen (yet)
+        overFaceAlone_ = true;
+        w->hide();
+        return;
+    }
     bool above = false;
     for (QObject* child : window_.widget()->children()) {
         auto* other = qobject_cast<QWidget*>(child);
