@@ -11,7 +11,7 @@ namespace yy::qt {
 
 namespace {
 
-// libjpeg, bound by name when the first picture is read: the window maps
+// libjpeg, bound by name when a picture is read: the window maps
 // before its first paint, so the program is on the screen sooner without
 // the library's loading and relocation in the way.
 #define YY_JPEG_STRING(x) #x
@@ -33,25 +33,32 @@ struct Jpeg {
     }
 };
 
-// The library of the version the program was built against; null when it
-// is missing (no picture can be read then).
-const Jpeg* jpeg() {
-    static const Jpeg* bound = [] {
-        static Jpeg j;
-        void* library = ::dlopen(YY_JPEG_SONAME(JPEG_LIB_VERSION), RTLD_NOW | RTLD_LOCAL);
-        if (!library) return static_cast<const Jpeg*>(nullptr);
-        const bool all = Jpeg::bind(library, j.std_error, "jpeg_std_error") &&
-                         Jpeg::bind(library, j.CreateDecompress, "jpeg_CreateDecompress") &&
-                         Jpeg::bind(library, j.mem_src, "jpeg_mem_src") &&
-                         Jpeg::bind(library, j.read_header, "jpeg_read_header") &&
-                         Jpeg::bind(library, j.start_decompress, "jpeg_start_decompress") &&
-                         Jpeg::bind(library, j.read_scanlines, "jpeg_read_scanlines") &&
-                         Jpeg::bind(library, j.finish_decompress, "jpeg_finish_decompress") &&
-                         Jpeg::bind(library, j.destroy_decompress, "jpeg_destroy_decompress");
-        return all ? static_cast<const Jpeg*>(&j) : nullptr;
-    }();
-    return bound;
-}
+// The library of the version the program was built against, loaded for
+// one picture and let go after it: the program reads a few pictures, the
+// skin first, and the library's pages need not stay with it for the rest of
+// its run. `bound` is false when the library is missing (no picture can be
+// read then).
+struct LoadedJpeg {
+    LoadedJpeg() : library(::dlopen(YY_JPEG_SONAME(JPEG_LIB_VERSION), RTLD_NOW | RTLD_LOCAL)) {
+        bound = library && Jpeg::bind(library, functions.std_error, "jpeg_std_error") &&
+                Jpeg::bind(library, functions.CreateDecompress, "jpeg_CreateDecompress") &&
+                Jpeg::bind(library, functions.mem_src, "jpeg_mem_src") &&
+                Jpeg::bind(library, functions.read_header, "jpeg_read_header") &&
+                Jpeg::bind(library, functions.start_decompress, "jpeg_start_decompress") &&
+                Jpeg::bind(library, functions.read_scanlines, "jpeg_read_scanlines") &&
+                Jpeg::bind(library, functions.finish_decompress, "jpeg_finish_decompress") &&
+                Jpeg::bind(library, functions.destroy_decompress, "jpeg_destroy_decompress");
+    }
+    ~LoadedJpeg() {
+        if (library) ::dlclose(library);
+    }
+    LoadedJpeg(const LoadedJpeg&) = delete;
+    LoadedJpeg& operator=(const LoadedJpeg&) = delete;
+
+    void* library;
+    Jpeg functions;
+    bool bound = false;
+};
 
 // The program's pictures are a few hundred pixels a side; a file that
 // declares more is not one of them, and decoding it would take gigabytes.
@@ -120,10 +127,11 @@ bool looksLikeJpeg(std::string_view bytes) {
 }
 
 QImage readJpegFile(std::string_view bytes) {
-    const Jpeg* lib = jpeg();
-    if (!lib || !looksLikeJpeg(bytes)) return {};
+    if (!looksLikeJpeg(bytes)) return {};
+    const LoadedJpeg jpeg;
+    if (!jpeg.bound) return {};
     QImage image;
-    if (!decodeInto(*lib, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), image))
+    if (!decodeInto(jpeg.functions, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), image))
         return {};
     return image;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a JPEG picture straight into the pixel layout the screen takes,
-// with libjpeg bound by name at the first picture.
+// with libjpeg bound by name while it is read.
 // Going through the toolkit's image plugins first looks through every
 // installed plugin and loads one, on each start; the skin needs none of it.
 // Measured with bench/qt/startup_rss.sh (two interleaved runs of 50 and 100
