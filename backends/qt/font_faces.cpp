@@ -219,14 +219,21 @@ void rereadToolkitFonts(FcConfig* config) {
     if (id >= 0) QFontDatabase::removeApplicationFont(id);
 }
 
-// Calls useFaces() at the first paint of any widget, then lets go.
-class FirstPaint final : public QObject {
+// Marks the widgets whose text this program lays out itself.
+constexpr char kDrawsOwnText[] = "yyDrawsOwnText";
+
+// Calls useFaces() before the first paint of a widget the toolkit draws the
+// text of, or before the first tool tip, then lets go.
+class FirstText final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) {
+        // (A window of the toolkit's gets paint events too: only a widget draws.)
+        const bool toolkitPaints = event->type() == QEvent::Paint && watched->isWidgetType() &&
+                                   !watched->property(kDrawsOwnText).toBool();
+        if (toolkitPaints || event->type() == QEvent::ToolTip) {
             qApp->removeEventFilter(this);
             deleteLater();
             useFaces();
@@ -247,9 +254,11 @@ void holdFaces(const QStringList& families) {
     if (current) f.held = families;
 }
 
-void useFacesAtFirstPaint() {
-    if (!faces().held.isEmpty()) qApp->installEventFilter(new FirstPaint(qApp));
+void useFacesAtFirstText() {
+    if (!faces().held.isEmpty()) qApp->installEventFilter(new FirstText(qApp));
 }
+
+void drawsOwnText(QWidget& widget) { widget.setProperty(kDrawsOwnText, true); }
 
 void useFaces() {
     Faces& f = faces();

@@ -13,13 +13,16 @@
 // that character, as the toolkit's own fallback would have found it.
 // Reading fontconfig's configuration and the machine's faces takes longer
 // than showing a bare window, so that configuration is made when the first
-// text is laid out, once the window has shown.
+// text is laid out, once the window has shown (not at all while no text
+// shows).
 //
 // Everything here runs on the user-interface thread.
 #include <QFont>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+class QWidget;
 
 namespace yy::qt {
 
@@ -30,14 +33,20 @@ namespace yy::qt {
 // font list the forms use.
 void holdFaces(const QStringList& families);
 
-// Once the application object exists: useFaces() runs at the first paint of
-// any widget, before its text is laid out.
-void useFacesAtFirstPaint();
+// Once the application object exists: useFaces() runs at the first paint
+// of a widget the toolkit draws the text of (a line edit, a dialog's
+// parts), or before the first tool tip. Widgets marked with drawsOwnText()
+// paint without it: a window that shows no text reads no font.
+void useFacesAtFirstText();
+
+// Marks `widget` as one whose text, if it has any, is laid out by code that
+// calls useFaces() first (this program's painted controls).
+void drawsOwnText(QWidget& widget);
 
 // Installs the configuration holding only the held families' faces and the
 // desktop's default face (and the face it falls back to for Han), once.
-// Text laid out before any paint (a standard dialog sizes itself to its
-// texts before it shows) calls it first. Does nothing unless holdFaces()
+// Code that lays out text calls it first: the painted controls' text, and
+// a standard dialog, which sizes itself to its texts before it shows. Does nothing unless holdFaces()
 // ran; with no configuration of the machine to load, the toolkit is left to
 // fontconfig's own.
 void useFaces();

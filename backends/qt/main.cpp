@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Only the faces the forms name come into the toolkit's font database;
-    // others join when a text needs them. They are chosen once the window
-    // has shown, when its first text is drawn: reading fontconfig's
-    // configuration and the machine's faces before would delay the window.
+    // others join when a text needs them. They are chosen when the first
+    // text is laid out, after the window has shown: reading fontconfig's
+    // configuration and the machine's faces before would delay the window,
+    // and a window showing no text needs none of it.
     yy::qt::holdFaces(yy::qt::formFamilies());
     QApplication app(argc, argv);
-    yy::qt::useFacesAtFirstPaint();
+    yy::qt::useFacesAtFirstText();
     // What this start was given to open, and whether another copy plays
     // already: that is found out on a thread while the window is built.
     const yy::OpenRequest request = yy::qt::CommandLine(argc, argv);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "backends/qt/font_faces.h"
 #include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_dialogs.h"
 #include "backends/qt/qt_fonts.h"
@@ -90,6 +91,7 @@ public:
     QLineEdit* edit() {
         if (!edit_) {
             useChineseStandardTexts();  // for the edit's context menu
+            useFaces();  // the toolkit lays the edit's text out as it is set
             edit_ = new EditWidget(box_, this);
             nameLineEdit(box_.window(), box_, *edit_);
             edit_->setGeometry(rect());
@@ -117,6 +119,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Base));
         if (box_.text().empty()) return;
+        useFaces();
         p.setPen(palette().color(QPalette::Text));
         p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    toQString(box_.text()));

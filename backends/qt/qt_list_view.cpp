@@ -31,6 +31,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         viewport()->setMouseTracking(true);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        drawsOwnText(*viewport());
         viewport()->setAutoFillBackground(false);
         setAcceptDrops(true);
     }
@@ -64,6 +65,7 @@ protected:
         const int first = std::max(0, (event->rect().top() + scroll) / h);
         const int last = std::min(list_.rowCount() - 1, (event->rect().bottom() + scroll) / h);
         if (first > last) return;
+        useFaces();
         p.setFont(list_.font());
         const QFontMetrics metrics(list_.font());
         const int baseline = baselineIn(list_.font(), h);

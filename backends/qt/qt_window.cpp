@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "backends/qt/font_faces.h"
 #include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_assets.h"
 #include "backends/qt/qt_edit_box.h"
@@ -40,6 +41,7 @@ public:
     FormWidget(QtWindow& window, QWidget* parent, Qt::WindowFlags flags)
         : QWidget(parent, flags), window_(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        drawsOwnText(*this);
         // Neither the window's face nor its labels ever take the focus: a
         // click on them (which Qt would hand up to the window) leaves it in
         // the box being typed in. Keys reach the window all the same when

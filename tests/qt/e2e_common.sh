@@ -24,8 +24,9 @@ fail() {
   exit 1
 }
 
-# The program says in its log when it has chosen its faces, and warns when a
-# font was looked up before (a window or dialog laid out in no face at all).
+# The program says in its log when it has chosen its faces (at the first
+# text it shows), and warns when a font was looked up before (a window or
+# dialog laid out in no face at all).
 export QT_LOGGING_RULES="yy.fonts.info=true"
 yy_faces_chosen() { grep -q "faces chosen" "$work/program.log"; }
 # Fails unless the faces were chosen, in time, within 10 seconds.

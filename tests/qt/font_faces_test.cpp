@@ -74,12 +74,33 @@ TEST(FontFaces, AFontLookedUpBeforeTheFacesAreChosenIsFoundOutAndTheyAreReadAgai
     EXPECT_EQ(drawnFrom(QStringLiteral("播放列表"), songFont()), QStringList{QStringLiteral("AR PL UMing CN")});
 }
 
-TEST(FontFaces, TheFirstPaintChoosesThem) {
-    useFacesAtFirstPaint();
-    QWidget window;
+class PaintedWindow final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(FontFaces, AWindowShowingNoTextChoosesNoneAndItsFirstTextChoosesThem) {
+    useFacesAtFirstText();
+    PaintedWindow window;
+    drawsOwnText(window);
     window.resize(40, 20);
     window.show();
-    EXPECT_TRUE(facesCover(kGeorgian)) << "not chosen before the window paints";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }, 5000));
+    EXPECT_TRUE(facesCover(kGeorgian)) << "chosen for a window without text";
+    baselineIn(songFont(), 20);
+    EXPECT_FALSE(facesCover(kGeorgian)) << "not chosen for the first text";
+    EXPECT_FALSE(facesReadEarly());
+}
+
+TEST(FontFaces, TheFirstPaintOfAWidgetTheToolkitDrawsChoosesThem) {
+    useFacesAtFirstText();
+    PaintedWindow window;
+    window.resize(40, 20);
+    window.show();
+    EXPECT_TRUE(facesCover(kGeorgian)) << "chosen before the paint";
     EXPECT_TRUE(QTest::qWaitFor([] { return !facesCover(kGeorgian); }, 5000));
     EXPECT_FALSE(facesReadEarly());
 }

@@ -54,6 +54,9 @@ for scale in 1 1.5 2; do
   yy_poll 5 says volume 0.000000 || fail "the volume slider's left end gave $(pc volume)"
   click 120 392   # the chevron folds the panel out
   yy_poll 5 yy_at "$main" "* * $(px 240) $(px 504)" || fail "the panel did not fold out: $(yy_geometry "$main")"
+  # The rows' text chose the faces; nothing looked one up before, the
+  # folded-out panel's boxes included.
+  yy_expect_faces_in_time
   click 228 12    # close
   yy_poll 10 yy_ended "$pid" || fail "close did not end the program"
   wait "$pid" || fail "exit code $?"

@@ -35,8 +35,8 @@ main=$(yy_poll 30 yy_window "柚柚音乐") || fail "the main window did not sho
 # openbox has taken the window in once it says how wide its frame is.
 managed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 yy_poll 10 managed || fail "openbox did not manage the window"
-# A normal start chooses its faces at the window's first paint.
-yy_expect_faces_in_time
+# The window shows no text yet (an empty list, no status): no font is read.
+! yy_faces_chosen || fail "faces were chosen for a window without text"
 read -r x y _ < <(yy_geometry "$main")
 # The pointer's way, at a user's pace.
 xdotool mousemove $((x + 4)) $((y + 40)) mousedown 1 || fail "cannot press"
