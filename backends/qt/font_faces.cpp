@@ -219,8 +219,14 @@ void rereadToolkitFonts(FcConfig* config) {
     if (id >= 0) QFontDatabase::removeApplicationFont(id);
 }
 
-// Marks the widgets whose text this program lays out itself.
+// Marks the widgets whose text (and their children's) this program lays out
+// itself.
 constexpr char kDrawsOwnText[] = "yyDrawsOwnText";
+
+bool drawnByTheProgram(const QWidget* widget) {
+    const QWidget* holder = widget->parentWidget();
+    return widget->property(kDrawsOwnText).toBool() || (holder && holder->property(kDrawsOwnText).toBool());
+}
 
 // Calls useFaces() before the first paint of a widget the toolkit draws the
 // text of, or before the first tool tip, then lets go.
@@ -232,7 +238,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // (A window of the toolkit's gets paint events too: only a widget draws.)
         const bool toolkitPaints = event->type() == QEvent::Paint && watched->isWidgetType() &&
-                                   !watched->property(kDrawsOwnText).toBool();
+                                   !drawnByTheProgram(static_cast<QWidget*>(watched));
         if (toolkitPaints || event->type() == QEvent::ToolTip) {
             qApp->removeEventFilter(this);
             deleteLater();

@@ -36,11 +36,13 @@ void holdFaces(const QStringList& families);
 // Once the application object exists: useFaces() runs at the first paint
 // of a widget the toolkit draws the text of (a line edit, a dialog's
 // parts), or before the first tool tip. Widgets marked with drawsOwnText()
-// paint without it: a window that shows no text reads no font.
+// and their children paint without it: a window that shows no text reads
+// no font.
 void useFacesAtFirstText();
 
-// Marks `widget` as one whose text, if it has any, is laid out by code that
-// calls useFaces() first (this program's painted controls).
+// Marks `widget` as one whose text, if it has any, and that of the widgets
+// it holds directly, is laid out by code that calls useFaces() first (a
+// window's face and the painted controls on it).
 void drawsOwnText(QWidget& widget);
 
 // Installs the configuration holding only the held families' faces and the

@@ -31,7 +31,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         viewport()->setMouseTracking(true);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-        drawsOwnText(*viewport());
+        drawsOwnText(*this);  // and so its viewport
         viewport()->setAutoFillBackground(false);
         setAcceptDrops(true);
     }

@@ -3,13 +3,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "backends/qt/font_faces.h"
 #include "platform/accessibility.h"
 
 namespace yy::qt {
 
 void placeWidget(QWidget& widget, const ControlSpec& spec) {
-    drawsOwnText(widget);
     widget.setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
     widget.lower();
     if (!spec.visible) widget.hide();

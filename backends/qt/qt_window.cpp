@@ -41,7 +41,7 @@ public:
     FormWidget(QtWindow& window, QWidget* parent, Qt::WindowFlags flags)
         : QWidget(parent, flags), window_(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        drawsOwnText(*this);
+        drawsOwnText(*this);  // the face and the controls on it
         // Neither the window's face nor its labels ever take the focus: a
         // click on them (which Qt would hand up to the window) leaves it in
         // the box being typed in. Keys reach the window all the same when
