@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/win32/win32_text_stamp.h"
 #include "platform/components.h"
 
 namespace yy::win32 {
@@ -27,8 +28,10 @@ class Win32TransLabel final : public TransLabel {
 public:
     Win32TransLabel(const ControlSpec& spec, Win32Window& window);
     // The text in its colour and font, the lines that meet `part` (client
-    // coordinates; nothing for an empty text).
-    void paint(HDC dc, const RECT& part) const;
+    // coordinates; nothing for an empty text). A label that has moved
+    // blends its text into `canvas`, the pixels of `dc`'s picture, where
+    // one is given (see TextStamp): the same pixels, without glyphs.
+    void paint(HDC dc, const RECT& part, const Canvas* canvas = nullptr) const;
 
     // One line as the layout drew it: an ExtTextOutW call, in the label's
     // coordinates, with the rows and columns its glyphs may cover.
@@ -51,11 +54,18 @@ protected:
 
 private:
     const std::vector<Line>& lines() const;
+    // The lines that meet the rows fromY..toY, the label's corner at `at`.
+    void draw(HDC dc, POINT at, int fromY, int toY) const;
+    // Learned at the first paint after a move (none where it cannot be).
+    const TextStamp* stamp() const;
 
     Win32Window& window_;
     RECT shown_;
     std::wstring wide_;  // the text as drawn (wide: any character shows)
     mutable std::optional<std::vector<Line>> lines_;
+    bool moved_ = false;
+    mutable std::optional<TextStamp> stamp_;
+    mutable bool stampTried_ = false;
 };
 
 }  // namespace yy::win32

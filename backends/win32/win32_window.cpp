@@ -48,7 +48,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     : Window(spec), system_(system) {
     static bool registered = false;
     if (!registered) {
-        registerClass(kWindowClass, &Win32Window::procedure);
+        registerClass(kWindowClass, &Win32Window::procedure, ::LoadCursor(nullptr, IDC_ARROW), CS_OWNDC);
         registerClass(kPlayerWindowClass, &Win32Window::procedure);
         registered = true;
     }
@@ -296,6 +296,7 @@ void Win32Window::repaintInSight(HRGN region, const Control& below) {
             HDC target = ::GetDC(hwnd_);
             ::SelectClipRgn(target, inSight);
             compose(target, inSight, part);
+            ::SelectClipRgn(target, nullptr);
             ::ReleaseDC(hwnd_, target);
         } else {
             ::InvalidateRgn(hwnd_, inSight, FALSE);
@@ -319,7 +320,12 @@ void Win32Window::paint() {
             buffer_ = ::CreateCompatibleDC(target);
             bufferFirstBitmap_ = ::GetCurrentObject(buffer_, OBJ_BITMAP);
         }
-        HBITMAP fresh = ::CreateCompatibleBitmap(target, size.cx, size.cy);
+        // A picture whose pixels the moving texts write themselves.
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP fresh = ::CreateDIBSection(buffer_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bufferBits_ = static_cast<DWORD*>(bits);
         ::SelectObject(buffer_, fresh);
         if (bufferBitmap_) ::DeleteObject(bufferBitmap_);
         bufferBitmap_ = fresh;
@@ -330,8 +336,26 @@ void Win32Window::paint() {
     ::DeleteObject(asked);
 }
 
+std::vector<RECT> Win32Window::clipRects(HRGN region, const RECT& part) const {
+    std::vector<RECT> rects;
+    RECT within{0, 0, bufferSize_.cx, bufferSize_.cy};
+    if (!::IntersectRect(&within, &within, &part)) return rects;
+    if (!region) return {within};
+    const DWORD size = ::GetRegionData(region, 0, nullptr);
+    std::vector<char> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (size == 0 || ::GetRegionData(region, size, header) != size) return rects;
+    const RECT* r = reinterpret_cast<const RECT*>(header->Buffer);
+    for (DWORD i = 0; i < header->rdh.nCount; ++i) {
+        RECT piece;
+        if (::IntersectRect(&piece, &r[i], &within)) rects.push_back(piece);
+    }
+    return rects;
+}
+
 void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     HDC dc = buffer_;
+    Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, {}};
     ::SelectClipRgn(dc, region);
     if (HBITMAP face = skin()) {
         if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(face);
@@ -355,7 +379,10 @@ void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
             list->paintPlace(dc);
             continue;
         }
-        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc, part);
+        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) {
+            if (canvas.bits && canvas.clip.empty()) canvas.clip = clipRects(region, part);
+            t->paint(dc, part, canvas.bits ? &canvas : nullptr);
+        }
     }
     // The frame of the painted control the keyboard is on, over what is
     // composed (it inverts what lies beneath).

@@ -110,6 +110,9 @@ private:
     // Composes `part` of the face (within `region`, or all of it when null)
     // in the buffer and copies it to `target`.
     void compose(HDC target, HRGN region, const RECT& part);
+    // The rectangles of `region` (all of the picture when null) within
+    // `part` and the picture.
+    std::vector<RECT> clipRects(HRGN region, const RECT& part) const;
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
@@ -135,6 +138,7 @@ private:
     // paint to paint, as large as the window.
     HDC buffer_ = nullptr;
     HBITMAP bufferBitmap_ = nullptr;
+    DWORD* bufferBits_ = nullptr;  // its pixels, top row first
     HGDIOBJ bufferFirstBitmap_ = nullptr;
     SIZE bufferSize_{};
     HICON icon_ = nullptr;
