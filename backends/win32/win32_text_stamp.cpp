@@ -153,16 +153,18 @@ void TextStamp::apply(const Canvas& canvas, POINT at) const {
         const int top = std::max(int(r.top), int(at.y)), bottom = std::min(int(r.bottom), int(at.y) + height_);
         const int left = std::max(int(r.left), int(at.x)), right = std::min(int(r.right), int(at.x) + width_);
         if (left >= right) continue;
+        const bool whole = left == int(at.x) && right == int(at.x) + width_;
+        const auto* blends = blends_.data();
         for (int y = top; y < bottom; ++y) {
-            DWORD* const row = canvas.bits + std::size_t(y) * std::size_t(canvas.width);
+            DWORD* const row = canvas.bits + std::size_t(y) * std::size_t(canvas.width) + at.x;
             const std::size_t line = std::size_t(y - at.y);
-            for (std::uint32_t k = rows_[line]; k < rows_[line + 1]; ++k) {
-                const Touch& t = touches_[k];
-                const int x = int(at.x) + t.x;
-                if (x < left || x >= right) continue;
-                DWORD& p = row[x];
-                p = (p & 0xFF000000u) | blends_[t.blend[0]][p & 0xFF] | DWORD(blends_[t.blend[1]][(p >> 8) & 0xFF]) << 8 |
-                    DWORD(blends_[t.blend[2]][(p >> 16) & 0xFF]) << 16;
+            const Touch* t = touches_.data() + rows_[line];
+            const Touch* const end = touches_.data() + rows_[line + 1];
+            for (; t != end; ++t) {
+                if (!whole && (t->x < left - at.x || t->x >= right - at.x)) continue;
+                DWORD& p = row[t->x];
+                p = (p & 0xFF000000u) | blends[t->blend[0]][p & 0xFF] | DWORD(blends[t->blend[1]][(p >> 8) & 0xFF]) << 8 |
+                    DWORD(blends[t->blend[2]][(p >> 16) & 0xFF]) << 16;
             }
         }
     }

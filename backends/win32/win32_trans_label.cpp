@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -95,15 +96,15 @@ void Win32TransLabel::geometryChanged() {
     }
     // Each line's box where it was and where it is (one box for both when
     // they meet, as they do for a step of a pixel), on the face.
-    HRGN rows = ::CreateRectRgn(0, 0, 0, 0);
+    std::vector<RECT> boxes;
     const RECT face{0, 0, window_.width(), window_.height()};
+    RECT bounds{};
     auto add = [&](const RECT& place, int top, int bottom, const Line& line) {
         RECT box{std::max(place.left, place.left + line.left), top, std::min(place.right, place.left + line.right),
                  bottom};
         if (!::IntersectRect(&box, &box, &face)) return;
-        HRGN r = ::CreateRectRgnIndirect(&box);
-        ::CombineRgn(rows, rows, r, RGN_OR);
-        ::DeleteObject(r);
+        boxes.push_back(box);
+        ::UnionRect(&bounds, &bounds, &box);
     };
     for (const Line& line : lines()) {
         const int was = shown_.top + line.top, is = now.top + line.top, height = line.bottom - line.top;
@@ -115,6 +116,15 @@ void Win32TransLabel::geometryChanged() {
         }
     }
     shown_ = now;
+    // One region made of all the boxes at once (a region made and joined
+    // per box costs more than blending a line).
+    std::vector<char> data(sizeof(RGNDATAHEADER) + boxes.size() * sizeof(RECT));
+    auto* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(boxes.size()), DWORD(boxes.size() * sizeof(RECT)),
+                   bounds};
+    if (!boxes.empty()) std::memcpy(region->Buffer, boxes.data(), boxes.size() * sizeof(RECT));
+    HRGN rows = ::ExtCreateRegion(nullptr, DWORD(data.size()), region);
+    if (!rows) return;
     window_.repaintInSight(rows, *this);
     ::DeleteObject(rows);
 }

@@ -11,6 +11,9 @@
 // draws a few lines: the same calls, so the same pixels, as laying it out
 // and drawing it whole. A move repaints only the rows where a line was or
 // now is, and of those only what the opaque controls above leave in sight.
+// A label that moves learns, at its first paint after a move, how its text
+// lands on any background (TextStamp), and from then on blends that into
+// the window's picture: the same pixels, and no glyphs drawn per frame.
 #include <windows.h>
 
 #include <optional>
@@ -45,6 +48,9 @@ public:
         std::wstring text;  // characters, or glyph indices with ETO_GLYPH_INDEX
         std::vector<INT> advances;
     };
+
+    // Whether its moves blend a learned stamp rather than draw glyphs.
+    bool stamped() const { return stamp_.has_value(); }
 
 protected:
     void repaint() override;

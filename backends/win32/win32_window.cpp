@@ -59,6 +59,10 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
                               place.left, place.top, place.width, place.height, owner ? owner->hwnd() : nullptr,
                               nullptr, instance(), this);
     ::SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
+    // The owned windows' class gives each its own DC, kept for its life:
+    // asking for a window's DC and giving it back costs more than drawing
+    // a frame of the about window's credits.
+    if (owner) ownDc_ = ::GetDC(hwnd_);
 
     UINT_PTR timerId = 1;
     for (const ControlSpec& c : spec.controls) {
@@ -293,11 +297,11 @@ void Win32Window::repaintInSight(HRGN region, const Control& below) {
         // due meanwhile composes its own part afresh); else at the paint a
         // new size brings.
         if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
-            HDC target = ::GetDC(hwnd_);
+            HDC target = ownDc_ ? ownDc_ : ::GetDC(hwnd_);
             ::SelectClipRgn(target, inSight);
             compose(target, inSight, part);
             ::SelectClipRgn(target, nullptr);
-            ::ReleaseDC(hwnd_, target);
+            if (!ownDc_) ::ReleaseDC(hwnd_, target);
         } else {
             ::InvalidateRgn(hwnd_, inSight, FALSE);
         }
@@ -533,6 +537,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         for (const auto& c : controls())
             if (auto* t = dynamic_cast<Win32Timer*>(c.get())) ::KillTimer(hwnd_, t->id());
         hwnd_ = nullptr;
+        ownDc_ = nullptr;
         system_.windowDestroyed(this);
         return 0;
     }

@@ -131,6 +131,7 @@ private:
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
+    HDC ownDc_ = nullptr;  // an owned window's DC of its own (CS_OWNDC)
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
     HBRUSH skinPattern_ = nullptr;  // made at the first paint

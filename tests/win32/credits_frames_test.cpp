@@ -17,6 +17,7 @@
 #include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
+#include "backends/win32/win32_trans_label.h"
 #include "backends/win32/win32_window.h"
 #include "backends/win32/win32_window_system.h"
 
@@ -146,6 +147,7 @@ TEST_F(CreditsFrames, EveryStepShowsTheFrameTheWindowPaintedBefore) {
         credits.setTop(at);
         ASSERT_EQ(difference(shown(), painted(at)), "same") << "top " << at;
     }
+    EXPECT_TRUE(static_cast<win32::Win32TransLabel&>(credits).stamped()) << "the frames came from the learned stamp";
 }
 
 TEST_F(CreditsFrames, AWholePaintShowsTheSameFrame) {
