@@ -145,6 +145,21 @@ std::optional<TextStamp> TextStamp::learn(int width, int height, const std::func
     }
     stamp.rows_.push_back(std::uint32_t(stamp.touches_.size()));
     stamp.touches_.shrink_to_fit();
+    auto blendAt = [&](int x, int y) {
+        if (y < 0 || y >= height) return std::array<std::uint8_t, 3>{};
+        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+        return std::array<std::uint8_t, 3>{blendOf[i], blendOf[i + 1], blendOf[i + 2]};
+    };
+    stamp.stepRows_.reserve(std::size_t(height) + 2);
+    for (int y = 0; y <= height; ++y) {
+        stamp.stepRows_.push_back(std::uint32_t(stamp.steps_.size()));
+        for (int x = 0; x < width; ++x) {
+            const auto blend = blendAt(x, y);
+            if (blend != blendAt(x, y - 1)) stamp.steps_.push_back({std::uint16_t(x), blend});
+        }
+    }
+    stamp.stepRows_.push_back(std::uint32_t(stamp.steps_.size()));
+    stamp.steps_.shrink_to_fit();
     return stamp;
 }
 
@@ -156,15 +171,41 @@ void TextStamp::apply(const Canvas& canvas, POINT at) const {
         const bool whole = left == int(at.x) && right == int(at.x) + width_;
         const auto* blends = blends_.data();
         for (int y = top; y < bottom; ++y) {
-            DWORD* const row = canvas.bits + std::size_t(y) * std::size_t(canvas.width) + at.x;
+            // The text's columns start at `base` in the canvas (within it
+            // wherever a touch is).
+            const std::ptrdiff_t base = std::ptrdiff_t(y) * canvas.width + at.x;
             const std::size_t line = std::size_t(y - at.y);
             const Touch* t = touches_.data() + rows_[line];
             const Touch* const end = touches_.data() + rows_[line + 1];
             for (; t != end; ++t) {
                 if (!whole && (t->x < left - at.x || t->x >= right - at.x)) continue;
-                DWORD& p = row[t->x];
+                DWORD& p = canvas.bits[base + t->x];
                 p = (p & 0xFF000000u) | blends[t->blend[0]][p & 0xFF] | DWORD(blends[t->blend[1]][(p >> 8) & 0xFF]) << 8 |
                     DWORD(blends[t->blend[2]][(p >> 16) & 0xFF]) << 16;
+            }
+        }
+    }
+}
+
+void TextStamp::applyStep(const Canvas& canvas, POINT at, const DWORD* beneath) const {
+    const auto* blends = blends_.data();
+    for (const RECT& r : canvas.clip) {
+        const int top = std::max(int(r.top), int(at.y)), bottom = std::min(int(r.bottom), int(at.y) + height_ + 1);
+        const int left = std::max(int(r.left), int(at.x)), right = std::min(int(r.right), int(at.x) + width_);
+        if (left >= right) continue;
+        const bool whole = left == int(at.x) && right == int(at.x) + width_;
+        for (int y = top; y < bottom; ++y) {
+            const std::ptrdiff_t base = std::ptrdiff_t(y) * canvas.width + at.x;
+            const std::size_t line = std::size_t(y - at.y);
+            const Touch* t = steps_.data() + stepRows_[line];
+            const Touch* const end = steps_.data() + stepRows_[line + 1];
+            for (; t != end; ++t) {
+                if (!whole && (t->x < left - at.x || t->x >= right - at.x)) continue;
+                const DWORD b = beneath[base + t->x];
+                DWORD& p = canvas.bits[base + t->x];
+                p = (p & 0xFF000000u) | blends[t->blend[0]][b & 0xFF] |
+                            DWORD(blends[t->blend[1]][(b >> 8) & 0xFF]) << 8 |
+                            DWORD(blends[t->blend[2]][(b >> 16) & 0xFF]) << 16;
             }
         }
     }

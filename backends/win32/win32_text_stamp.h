@@ -42,6 +42,11 @@ public:
     // Blends the text into `canvas` with its place's corner at `at`, within
     // the canvas's clip: the same pixels the system's drawing gives there.
     void apply(const Canvas& canvas, POINT at) const;
+    // The same for a text that has just moved up by one row to `at`, on a
+    // canvas that shows it where it was: only the pixels whose blend the
+    // move changes are made again, each from `beneath` (the pixels under
+    // the text, laid out as the canvas's).
+    void applyStep(const Canvas& canvas, POINT at, const DWORD* beneath) const;
 
 private:
     struct Touch {
@@ -51,6 +56,10 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> rows_;  // each row's first touch, and the end
     std::vector<Touch> touches_;
+    // Per row, one more than the text has (the row the text leaves below
+    // it): the pixels whose blend differs from the one of the row above.
+    std::vector<std::uint32_t> stepRows_;
+    std::vector<Touch> steps_;
     std::vector<std::array<std::uint8_t, 256>> blends_;  // the first one leaves a channel as it is
 };
 

@@ -115,6 +115,7 @@ void Win32TransLabel::geometryChanged() {
             add(now, is, is + height, line);
         }
     }
+    const bool stepUp = now.left == shown_.left && now.top == shown_.top - 1;
     shown_ = now;
     // One region made of all the boxes at once (a region made and joined
     // per box costs more than blending a line).
@@ -125,7 +126,7 @@ void Win32TransLabel::geometryChanged() {
     if (!boxes.empty()) std::memcpy(region->Buffer, boxes.data(), boxes.size() * sizeof(RECT));
     HRGN rows = ::ExtCreateRegion(nullptr, DWORD(data.size()), region);
     if (!rows) return;
-    window_.repaintInSight(rows, *this);
+    window_.repaintInSight(rows, *this, stepUp);
     ::DeleteObject(rows);
 }
 
@@ -168,6 +169,13 @@ void Win32TransLabel::paint(HDC dc, const RECT& part, const Canvas* canvas) cons
         }
     }
     draw(dc, {left(), top()}, part.top, part.bottom);
+}
+
+bool Win32TransLabel::paintStep(const Canvas& canvas, const DWORD* beneath) const {
+    if (wide_.empty() || !moved_ || !stamp_) return false;
+    ::GdiFlush();
+    stamp_->applyStep(canvas, {left(), top()}, beneath);
+    return true;
 }
 
 void Win32TransLabel::draw(HDC dc, POINT at, int fromY, int toY) const {

@@ -49,6 +49,10 @@ public:
         std::vector<INT> advances;
     };
 
+    // After a move up by one row, on a canvas that shows the frame before
+    // it: blends in only what the move changed, from `beneath` (the face
+    // under the label, laid out as the canvas); false where it cannot.
+    bool paintStep(const Canvas& canvas, const DWORD* beneath) const;
     // Whether its moves blend a learned stamp rather than draw glyphs.
     bool stamped() const { return stamp_.has_value(); }
 

@@ -103,6 +103,7 @@ Win32Window::~Win32Window() {
         ::DeleteObject(bufferBitmap_);
         ::DeleteDC(buffer_);
     }
+    if (composed_) ::DeleteObject(composed_);
     if (skinPattern_) ::DeleteObject(skinPattern_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
@@ -279,7 +280,7 @@ Control* Win32Window::controlOf(HWND child) const {
     return it == children_.end() ? nullptr : it->second;
 }
 
-void Win32Window::repaintInSight(HRGN region, const Control& below) {
+void Win32Window::repaintInSight(HRGN region, const Control& below, bool stepUp) {
     if (!hwnd_) return;
     HRGN inSight = ::CreateRectRgn(0, 0, width(), height());
     ::CombineRgn(inSight, inSight, region, RGN_AND);
@@ -299,10 +300,11 @@ void Win32Window::repaintInSight(HRGN region, const Control& below) {
         if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
             HDC target = ownDc_ ? ownDc_ : ::GetDC(hwnd_);
             ::SelectClipRgn(target, inSight);
-            compose(target, inSight, part);
+            if (!stepUp || !stepInSight(target, inSight, part, below)) compose(target, inSight, part);
             ::SelectClipRgn(target, nullptr);
             if (!ownDc_) ::ReleaseDC(hwnd_, target);
         } else {
+            paintDue_ = true;
             ::InvalidateRgn(hwnd_, inSight, FALSE);
         }
     }
@@ -329,14 +331,32 @@ void Win32Window::paint() {
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         HBITMAP fresh = ::CreateDIBSection(buffer_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        // What was composed stays, as much as the new size keeps of it (the
+        // face does not depend on the window's size): a window that grows
+        // has only its new edges painted.
+        if (composed_ && fresh) {
+            HDC copy = ::CreateCompatibleDC(buffer_);
+            HGDIOBJ old = ::SelectObject(copy, fresh);
+            ::BitBlt(copy, 0, 0, std::min(size.cx, bufferSize_.cx), std::min(size.cy, bufferSize_.cy), buffer_, 0, 0,
+                     SRCCOPY);
+            ::SelectObject(copy, old);
+            ::DeleteDC(copy);
+            HRGN kept = ::CreateRectRgn(0, 0, size.cx, size.cy);
+            ::CombineRgn(composed_, composed_, kept, RGN_AND);
+            ::DeleteObject(kept);
+        } else if (!composed_) {
+            composed_ = ::CreateRectRgn(0, 0, 0, 0);
+        }
         bufferBits_ = static_cast<DWORD*>(bits);
         ::SelectObject(buffer_, fresh);
         if (bufferBitmap_) ::DeleteObject(bufferBitmap_);
         bufferBitmap_ = fresh;
         bufferSize_ = size;
+        beneath_.clear();
     }
     compose(target, whole ? nullptr : asked, ps.rcPaint);
     ::EndPaint(hwnd_, &ps);
+    paintDue_ = false;
     ::DeleteObject(asked);
 }
 
@@ -357,8 +377,77 @@ std::vector<RECT> Win32Window::clipRects(HRGN region, const RECT& part) const {
     return rects;
 }
 
+bool Win32Window::stepInSight(HDC target, HRGN inSight, const RECT& part, const Control& moved) {
+    const auto* label = dynamic_cast<const Win32TransLabel*>(&moved);
+    if (!label || !moved.spec().visible || paintDue_ || !bufferBits_ || !composed_) return false;
+    // The picture holds the frame before wherever it has been composed,
+    // every change since having been composed at once.
+    HRGN unknown = ::CreateRectRgn(0, 0, 0, 0);
+    const bool known = ::CombineRgn(unknown, inSight, composed_, RGN_DIFF) == NULLREGION;
+    ::DeleteObject(unknown);
+    if (!known) return false;
+    // Nothing but the face and the label is drawn there.
+    RECT overlap;
+    if (keyboard_) {
+        const RECT frame = rectOf(*keyboard_);
+        if (::IntersectRect(&overlap, &frame, &part)) return false;
+    }
+    for (const auto& c : controls()) {
+        if (c.get() == &moved || !c->spec().visible) continue;
+        if (c->kind() != ControlKind::Label && c->kind() != ControlKind::TransLabel &&
+            c->kind() != ControlKind::ListView)
+            continue;
+        const RECT place = rectOf(*c);
+        if (::IntersectRect(&overlap, &place, &part)) return false;
+    }
+    const DWORD* face = beneath();
+    if (!face) return false;
+    const Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, clipRects(inSight, part)};
+    if (!label->paintStep(canvas, face)) return false;
+    ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, buffer_, part.left, part.top,
+             SRCCOPY);
+    return true;
+}
+
+const DWORD* Win32Window::beneath() {
+    const std::size_t count = std::size_t(bufferSize_.cx) * std::size_t(bufferSize_.cy);
+    if (beneath_.size() == count) return beneath_.data();
+    // The skin laid as compose lays it, in a picture of the same kind.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bufferSize_.cx, -bufferSize_.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = ::CreateCompatibleDC(buffer_);
+    void* bits = nullptr;
+    HBITMAP picture = dc ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (picture) {
+        HGDIOBJ old = ::SelectObject(dc, picture);
+        const RECT face{0, 0, bufferSize_.cx, bufferSize_.cy};
+        if (HBITMAP skinPicture = skin()) {
+            if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(skinPicture);
+            tile(dc, skinPattern_, face, 0, 0);
+        } else {
+            ::FillRect(dc, &face, ::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        ::GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        beneath_.assign(pixels, pixels + count);
+        ::SelectObject(dc, old);
+        ::DeleteObject(picture);
+    }
+    if (dc) ::DeleteDC(dc);
+    return beneath_.size() == count ? beneath_.data() : nullptr;
+}
+
 void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     HDC dc = buffer_;
+    if (composed_) {
+        if (region) {
+            ::CombineRgn(composed_, composed_, region, RGN_OR);
+        } else {
+            HRGN all = ::CreateRectRgnIndirect(&part);
+            ::CombineRgn(composed_, composed_, all, RGN_OR);
+            ::DeleteObject(all);
+        }
+    }
     Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, {}};
     ::SelectClipRgn(dc, region);
     if (HBITMAP face = skin()) {
