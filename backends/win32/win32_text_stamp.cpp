@@ -201,11 +201,12 @@ void TextStamp::applyStep(const Canvas& canvas, POINT at, const DWORD* beneath) 
             const Touch* const end = steps_.data() + stepRows_[line + 1];
             for (; t != end; ++t) {
                 if (!whole && (t->x < left - at.x || t->x >= right - at.x)) continue;
+                // Written without being read: the frame before is not
+                // needed here, and reading it would wait on memory.
                 const DWORD b = beneath[base + t->x];
-                DWORD& p = canvas.bits[base + t->x];
-                p = (p & 0xFF000000u) | blends[t->blend[0]][b & 0xFF] |
-                            DWORD(blends[t->blend[1]][(b >> 8) & 0xFF]) << 8 |
-                            DWORD(blends[t->blend[2]][(b >> 16) & 0xFF]) << 16;
+                canvas.bits[base + t->x] = (b & 0xFF000000u) | blends[t->blend[0]][b & 0xFF] |
+                                           DWORD(blends[t->blend[1]][(b >> 8) & 0xFF]) << 8 |
+                                           DWORD(blends[t->blend[2]][(b >> 16) & 0xFF]) << 16;
             }
         }
     }

@@ -150,6 +150,20 @@ TEST_F(CreditsFrames, EveryStepShowsTheFrameTheWindowPaintedBefore) {
     EXPECT_TRUE(static_cast<win32::Win32TransLabel&>(credits).stamped()) << "the frames came from the learned stamp";
 }
 
+TEST_F(CreditsFrames, StepsAfterMovesWhileHiddenShowTheFrameTheWindowPaintedBefore) {
+    credits.setTop(100);
+    // Moved while hidden: nothing is drawn until the window shows again.
+    window->setVisible(false);
+    for (int top = 99; top >= 90; --top) credits.setTop(top);
+    window->setVisible(true);
+    pump();
+    ASSERT_EQ(difference(shown(), painted(90)), "same");
+    for (int top = 89; top >= 80; --top) {
+        credits.setTop(top);
+        ASSERT_EQ(difference(shown(), painted(top)), "same") << "top " << top;
+    }
+}
+
 TEST_F(CreditsFrames, AWholePaintShowsTheSameFrame) {
     for (int top : {23, -300, -620}) {
         credits.setTop(top);
