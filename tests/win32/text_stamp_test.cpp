@@ -13,61 +13,25 @@
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_text_stamp.h"
+#include "tests/win32/dib_picture.h"
 
 namespace yy::win32 {
 namespace {
 
-// A 32-bit picture, top row first.
-class Picture {
+using testing::difference;
+
+// A picture whose every channel takes many values, each differently from
+// its neighbours.
+class Picture : public testing::DibPicture {
 public:
-    Picture(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc_ = ::CreateCompatibleDC(nullptr);
-        bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        old_ = ::SelectObject(dc_, bitmap_);
-    }
-    ~Picture() {
-        ::SelectObject(dc_, old_);
-        ::DeleteObject(bitmap_);
-        ::DeleteDC(dc_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    HDC dc() const { return dc_; }
-    DWORD* bits() const { return bits_; }
-    // Every channel takes many values, each differently from its neighbours.
+    using DibPicture::DibPicture;
     void paintBackground() const {
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                bits_[y * width_ + x] = DWORD((x * 7 + y * 13) & 0xFF) | DWORD((x * 31 + y * 3) & 0xFF) << 8 |
-                                        DWORD((x * 5 + y * 17 + (x * y) / 7) & 0xFF) << 16;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                bits()[y * width() + x] = DWORD((x * 7 + y * 13) & 0xFF) | DWORD((x * 31 + y * 3) & 0xFF) << 8 |
+                                          DWORD((x * 5 + y * 17 + (x * y) / 7) & 0xFF) << 16;
     }
-    std::vector<DWORD> pixels() const {
-        ::GdiFlush();
-        std::vector<DWORD> p(bits_, bits_ + width_ * height_);
-        for (DWORD& d : p) d &= 0xFFFFFF;
-        return p;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    DWORD* bits_ = nullptr;
 };
-
-std::string difference(const std::vector<DWORD>& a, const std::vector<DWORD>& b, int width) {
-    int count = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && count++ == 0) first = i;
-    return count == 0 ? "same"
-                      : std::to_string(count) + " pixels, first at " + std::to_string(first % std::size_t(width)) +
-                            "," + std::to_string(first / std::size_t(width));
-}
 
 const ControlSpec& creditsSpec() {
     static const WindowSpec form = AboutWindowForm("C:\\users\\someone\\Application Data\\柚柚音乐\\");
