@@ -103,10 +103,15 @@ void linkWhenShown(GstElement*, GstPad* pad, gpointer next) {
 // Links `from` to `to` now, or when `from` shows its output.
 bool linkNowOrWhenShown(GstElement* from, GstElement* to) {
     if (gst_element_link(from, to)) return true;
-    GstPadTemplate* output = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(from), "src");
-    if (!output || GST_PAD_TEMPLATE_PRESENCE(output) != GST_PAD_SOMETIMES) return false;
-    g_signal_connect(from, "pad-added", G_CALLBACK(linkWhenShown), to);
-    return true;
+    // A demuxer names its outputs by kind (the ASF demuxer's audio_%u).
+    for (const GList* t = gst_element_class_get_pad_template_list(GST_ELEMENT_GET_CLASS(from)); t; t = t->next) {
+        const GstPadTemplate* output = GST_PAD_TEMPLATE(t->data);
+        if (GST_PAD_TEMPLATE_DIRECTION(output) == GST_PAD_SRC && GST_PAD_TEMPLATE_PRESENCE(output) == GST_PAD_SOMETIMES) {
+            g_signal_connect(from, "pad-added", G_CALLBACK(linkWhenShown), to);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether an output with these caps takes raw sound at every rate a file
