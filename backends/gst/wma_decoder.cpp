@@ -198,6 +198,37 @@ gboolean setFormat(GstAudioDecoder* decoder, GstCaps* caps) {
     return TRUE;
 }
 
+// Where each channel of a layout sounds, in the layout's order; all
+// unplaced when the layout names a speaker GStreamer has no place for.
+void placeChannels(const AVChannelLayout& layout, GstAudioChannelPosition* positions) {
+    const int channels = layout.nb_channels;
+    if (channels == 1) {
+        positions[0] = GST_AUDIO_CHANNEL_POSITION_MONO;
+        return;
+    }
+    // libavcodec's speaker bits, lowest first, as WAVE files order them.
+    static constexpr GstAudioChannelPosition kBySpeakerBit[] = {
+        GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT,   GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT,
+        GST_AUDIO_CHANNEL_POSITION_FRONT_CENTER, GST_AUDIO_CHANNEL_POSITION_LFE1,
+        GST_AUDIO_CHANNEL_POSITION_REAR_LEFT,    GST_AUDIO_CHANNEL_POSITION_REAR_RIGHT,
+        GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER, GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER,
+        GST_AUDIO_CHANNEL_POSITION_REAR_CENTER,  GST_AUDIO_CHANNEL_POSITION_SIDE_LEFT,
+        GST_AUDIO_CHANNEL_POSITION_SIDE_RIGHT,
+    };
+    constexpr int kKnown = int(sizeof kBySpeakerBit / sizeof kBySpeakerBit[0]);
+    const bool native = layout.order == AV_CHANNEL_ORDER_NATIVE && layout.u.mask < (1ULL << kKnown) &&
+                        __builtin_popcountll(layout.u.mask) == channels;
+    if (!native && channels == 2) {  // a stereo file that names no speakers
+        positions[0] = GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT;
+        positions[1] = GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT;
+        return;
+    }
+    int i = 0;
+    for (int bit = 0; bit < kKnown && native; ++bit)
+        if (layout.u.mask & (1ULL << bit)) positions[i++] = kBySpeakerBit[bit];
+    for (i = native ? channels : 0; i < channels; ++i) positions[i] = GST_AUDIO_CHANNEL_POSITION_NONE;
+}
+
 // The frame's sound, interleaved, in a buffer of its own; null when the
 // frame holds a sample type or layout this element does not hand on.
 GstBuffer* interleaved(WmaDec* dec, const AVFrame* frame) {
@@ -209,13 +240,7 @@ GstBuffer* interleaved(WmaDec* dec, const AVFrame* frame) {
         GstAudioInfo info;
         gst_audio_info_init(&info);
         GstAudioChannelPosition positions[kMaxChannels];
-        const bool known = channels <= 2;  // mono, or front left and right
-        if (channels == 1) positions[0] = GST_AUDIO_CHANNEL_POSITION_MONO;
-        if (channels == 2) {
-            positions[0] = GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT;
-            positions[1] = GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT;
-        }
-        for (int i = known ? channels : 0; i < channels; ++i) positions[i] = GST_AUDIO_CHANNEL_POSITION_NONE;
+        placeChannels(frame->ch_layout, positions);
         gst_audio_info_set_format(&info, type.format, frame->sample_rate, channels, positions);
         if (!gst_audio_decoder_set_output_format(&dec->parent, &info)) return nullptr;
         dec->format = type.format;
