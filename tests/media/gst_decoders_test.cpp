@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,6 +67,26 @@ std::string chainOf(const std::string& file) {
     return chain;
 }
 
+// A player on a null output that runs in real time, with `file` open and
+// its length about the 1.5 s of the samples; null when it cannot open it.
+std::unique_ptr<yy::MediaPlay> openedWithANullSink(const std::string& file) {
+    yy::ControlSpec spec;
+    spec.kind = yy::ControlKind::MediaPlay;
+    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    if (!player->openFile(yy::textFromUtf8(file))) return nullptr;
+    EXPECT_NEAR(player->lengthMs(), 1500, 100) << file;
+    return player;
+}
+
+// Plays from `from` and waits for the end, where the player stops at the
+// file's length.
+void playsToItsEnd(yy::MediaPlay& player, std::int32_t from) {
+    ASSERT_TRUE(player.playFrom(from));
+    for (int i = 0; i < 150 && player.playState() == yy::PlayState::Playing; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(player.playState(), yy::PlayState::Stopped) << "did not reach its end";
+    EXPECT_EQ(player.positionMs(), player.lengthMs());
+}
+
 // Every type takes a short chain: mp3, wav and aac through GStreamer's own
 // decoders, so none of FFmpeg comes into the process until a wma needs it,
 // and a wma through the program's decoder over libavcodec alone, without
@@ -99,18 +121,25 @@ TEST(GstDecoders, TheWmaDecoderPlaysEveryVersionAndLayout) {
                                 "sine=frequency=440:duration=1.5:sample_rate=" + std::to_string(c.rate) +
                                 " -ac " + std::to_string(c.channels) + " -c:a " + c.codec + " '" + file + "'");
         ASSERT_EQ(chainOf(file), std::string("asfdemux ") + yy::gst::kWmaDecoder);
-        yy::ControlSpec spec;
-        spec.kind = yy::ControlKind::MediaPlay;
-        auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
-        ASSERT_TRUE(player->openFile(yy::textFromUtf8(file)));
-        EXPECT_NEAR(player->lengthMs(), 1500, 100);
-        ASSERT_TRUE(player->playFrom(player->lengthMs() - 300));
-        for (int i = 0; i < 150 && player->playState() == yy::PlayState::Playing; ++i)
-            std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(player->playState(), yy::PlayState::Stopped) << "did not reach its end";
-        EXPECT_EQ(player->positionMs(), player->lengthMs());
+        auto player = openedWithANullSink(file);
+        ASSERT_TRUE(player);
+        playsToItsEnd(*player, player->lengthMs() - 300);
     }
     EXPECT_FALSE(mapped("libgstplayback")) << "a wma needed playbin";
+}
+
+// A wma with a stretch of garbage in the middle of its sound plays on
+// through it to its end.
+TEST(GstDecoders, AWmaWithADamagedStretchPlaysToItsEnd) {
+    const std::string file = yy::test::sampleDir() + "/damaged.wma";
+    std::ifstream in(yy::test::samplePath("sine.wma"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 random(7);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 300; ++i) bytes[i] = char(random() & 0xFF);
+    std::ofstream(file, std::ios::binary) << bytes;
+    auto player = openedWithANullSink(file);
+    ASSERT_TRUE(player);
+    playsToItsEnd(*player, 0);
 }
 
 // An ASF file whose sound is not WMA (here mp3) is not the program's
@@ -120,11 +149,8 @@ TEST(GstDecoders, AnAsfFileOfAnotherCodecIsPlayedByPlaybin) {
     yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.mp3") +
                             "' -c:a libmp3lame -f asf '" + file + "'");
     ASSERT_EQ(chainOf(file), std::string("asfdemux ") + yy::gst::kWmaDecoder);
-    yy::ControlSpec spec;
-    spec.kind = yy::ControlKind::MediaPlay;
-    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
-    ASSERT_TRUE(player->openFile(yy::textFromUtf8(file)));
-    EXPECT_NEAR(player->lengthMs(), 1500, 100);
+    auto player = openedWithANullSink(file);
+    ASSERT_TRUE(player);
     ASSERT_TRUE(player->playFrom(-1));
     for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_GE(player->positionMs(), 100);
