@@ -123,7 +123,6 @@ struct WmaDecClass {
     GstAudioDecoderClass parent;
 };
 
-GType wmaDecType();
 WmaDec* self(GstAudioDecoder* decoder) { return reinterpret_cast<WmaDec*>(decoder); }
 
 void closeCodec(WmaDec* dec) {
