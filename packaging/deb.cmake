@@ -17,9 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The audio module is loaded at run time: its libraries count as well.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_FULL_LIBDIR}/youyou-music)
 # playbin and conversion (base), wav and mp3 (good), the wma container
-# (ugly), wma and aac decoders (libav), the sound card (alsa); the skin's
-# Chinese texts need a CJK font. libjpeg and libasound are bound by name at
-# their first use, so the library scan does not see them.
+# (ugly), aac and other decoders (libav), the sound card (alsa); the skin's
+# Chinese texts need a CJK font. libjpeg, libasound and libavcodec (the wma
+# decoder) are bound by name at their first use, so the library scan does
+# not see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libjpeg62-turbo, libasound2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
+    "libjpeg62-turbo, libasound2, libavcodec59, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio, playerctl")

@@ -19,6 +19,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa
+  libavcodec-dev  # the wma decoder's headers (libavcodec is bound at run time)
   # the system mixer
   libasound2-dev alsa-utils
   # the virtual display, screenshots and end-to-end input

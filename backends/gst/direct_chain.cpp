@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/gst/adts_duration.h"
+#include "backends/gst/wma_decoder.h"
 #include "backends/posix/regular_file.h"
 
 namespace yy::gst {
@@ -42,6 +43,14 @@ std::size_t mpegFrameLength(const unsigned char* p) {
     return std::size_t(perFrame * bitrate / rate + padding);
 }
 
+// Every ASF file (wma) starts with its header object's GUID.
+constexpr unsigned char kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                          0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+
+bool isAsf(const unsigned char* data, std::size_t size) {
+    return size >= sizeof kAsfHeader && std::memcmp(data, kAsfHeader, sizeof kAsfHeader) == 0;
+}
+
 // Whether MPEG audio frames follow each other from `at` on: three in a
 // row, or as many as the data holds.
 bool mpegFramesFrom(const unsigned char* data, std::size_t size, std::size_t at) {
@@ -60,6 +69,11 @@ std::vector<const char*> directChainFor(const std::string& file) {
     const posix::RegularFile in(file);
     unsigned char tagHeader[10] = {};
     if (in.read(0, tagHeader, sizeof tagHeader) != sizeof tagHeader) return {};
+    // An ASF file's demuxer hands its sound to the program's own decoder
+    // (a stream that is not WMA leaves the chain unable to start).
+    unsigned char asfHeader[sizeof kAsfHeader] = {};
+    if (in.read(0, asfHeader, sizeof asfHeader) == sizeof asfHeader && isAsf(asfHeader, sizeof asfHeader))
+        return {"asfdemux", kWmaDecoder};
     // Behind an ID3v2 tag, what follows it decides, and id3demux takes the
     // tag off.
     const std::size_t tag = id3v2Size(tagHeader, sizeof tagHeader);
@@ -88,12 +102,9 @@ std::vector<const char*> directChainFor(const std::string& file) {
 }
 
 std::vector<const char*> playbinPluginsFor(const std::string& file) {
-    // Every ASF file starts with its header object's GUID.
-    static constexpr unsigned char kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
     const posix::RegularFile in(file);
     unsigned char start[sizeof kAsfHeader] = {};
-    if (in.read(0, start, sizeof start) == sizeof start && std::memcmp(start, kAsfHeader, sizeof start) == 0)
+    if (in.read(0, start, sizeof start) == sizeof start && isAsf(start, sizeof start))
         return {"playback", "typefindfunctions", "asf", "libav"};
     return {};
 }

@@ -6,12 +6,13 @@
 // libav plugin), about 2.5 MB of the heap for as long as the process
 // lives, to play four types of file. Here it starts with an empty
 // registry, and plugins come in as the player names what it needs: the
-// short chains of mp3, wav and aac and the output hold a dozen small
-// plugins, loaded by file. A wma file brings playbin, the typefinders, the
-// ASF demuxer and the libav plugin, described first by GStreamer's helper
-// process (see describe()); only a file that neither plays brings in every
-// installed plugin, described the same way, as a start with a stale
-// registry would (a second or so, once per process).
+// short chains of mp3, wav, aac and wma and the output hold a dozen small
+// plugins, loaded by file, and the program's own wma decoder. A file the
+// short chain of its type cannot play goes to playbin: an ASF file with
+// the typefinders, the ASF demuxer and the libav plugin, described first
+// by GStreamer's helper process (see describe()); only a file that neither
+// plays brings in every installed plugin, described the same way, as a
+// start with a stale registry would (a second or so, once per process).
 //
 // Whoever steers GStreamer's plugins through its environment (another
 // registry or plugin folders, a whitelist, ranks) gets GStreamer as they
@@ -29,6 +30,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "backends/gst/wma_decoder.h"
 
 namespace yy::gst {
 namespace {
@@ -109,6 +112,7 @@ constexpr Home kHomes[] = {
     {"aacparse", "audioparsers"},
     {"mpg123audiodec", "mpg123"},
     {"faad", "faad"},
+    {"asfdemux", "asf"},
     {"audioconvert", "audioconvert"},
     {"audioresample", "audioresample"},
     {"alsasink", "alsa"},
@@ -142,6 +146,10 @@ public:
         bool loaded = false;
         for (const char* element : elements) {
             if (exists(element)) continue;
+            if (std::string_view(element) == kWmaDecoder) {
+                registerWmaDecoder();
+                continue;
+            }
             const auto home = std::find_if(std::begin(kHomes), std::end(kHomes),
                                            [&](const Home& h) { return std::string_view(h.element) == element; });
             if (home != std::end(kHomes) && load(home->plugin)) loaded = true;

@@ -1,14 +1,15 @@
 // The MediaPlay component over GStreamer.
 //
-// A file is played by a short chain of GStreamer's own elements chosen from
-// what its first bytes say it is (mp3, wav, ADTS aac), or, for anything
-// else and for a file the short chain cannot start, by a playbin, which
-// finds its way through whatever GStreamer can play (wma among them). The
-// short chain holds a few MB less than playbin's bins and costs less CPU
-// per buffer; both end in the same output and answer the same queries.
-// Each brings in only the plugins it needs (gst_init.h): a playbin with
-// the plugins of the file's type when its first bytes tell it (wma), with
-// every installed plugin otherwise, or when that was not enough.
+// A file is played by a short chain of GStreamer's elements chosen from
+// what its first bytes say it is (mp3, wav, ADTS aac, and wma through the
+// program's own decoder), or, for anything else and for a file the short
+// chain cannot start, by a playbin, which finds its way through whatever
+// GStreamer can play. The short chain holds a few MB less than playbin's
+// bins and costs less CPU per buffer; both end in the same output and
+// answer the same queries. Each brings in only the plugins it needs
+// (gst_init.h): a playbin with the plugins of the file's type when its
+// first bytes tell it (ASF), with every installed plugin otherwise, or
+// when that was not enough.
 //
 // The component keeps its own idea of the state (Stopped, Playing, Paused,
 // at the end) and asks the pipeline only for the position while playing.
@@ -102,10 +103,15 @@ void linkWhenShown(GstElement*, GstPad* pad, gpointer next) {
 // Links `from` to `to` now, or when `from` shows its output.
 bool linkNowOrWhenShown(GstElement* from, GstElement* to) {
     if (gst_element_link(from, to)) return true;
-    GstPadTemplate* output = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(from), "src");
-    if (!output || GST_PAD_TEMPLATE_PRESENCE(output) != GST_PAD_SOMETIMES) return false;
-    g_signal_connect(from, "pad-added", G_CALLBACK(linkWhenShown), to);
-    return true;
+    // A demuxer names its outputs by kind (the ASF demuxer's audio_%u).
+    for (const GList* t = gst_element_class_get_pad_template_list(GST_ELEMENT_GET_CLASS(from)); t; t = t->next) {
+        const GstPadTemplate* output = GST_PAD_TEMPLATE(t->data);
+        if (GST_PAD_TEMPLATE_DIRECTION(output) == GST_PAD_SRC && GST_PAD_TEMPLATE_PRESENCE(output) == GST_PAD_SOMETIMES) {
+            g_signal_connect(from, "pad-added", G_CALLBACK(linkWhenShown), to);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether an output with these caps takes raw sound at every rate a file

@@ -1,6 +1,6 @@
 // Which decoders playing loads. mp3, wav and aac go through GStreamer's own
-// decoders, so the libav plugin, and all of FFmpeg behind it, stays out of
-// the process until a wma needs it; and GStreamer's registry holds only the
+// decoders, so FFmpeg stays out of the process until a wma needs it, and
+// then only its codec library; and GStreamer's registry holds only the
 // plugins that were needed. A process of its own: a plugin once loaded
 // stays loaded.
 #include <gst/gst.h>
@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "backends/gst/direct_chain.h"
 #include "backends/gst/gst_init.h"
 #include "backends/gst/gst_media_play.h"
+#include "backends/gst/wma_decoder.h"
 #include "platform/encoding.h"
 #include "sample_files.h"
 
@@ -64,20 +67,94 @@ std::string chainOf(const std::string& file) {
     return chain;
 }
 
-// mp3, wav and aac take the short chain of GStreamer's own elements;
-// anything else goes through playbin.
-TEST(GstDecoders, Mp3WavAndAacPlayWithoutFfmpegOrPlaybinOnlyWmaLoadsThem) {
+// A player on a null output that runs in real time, with `file` open and
+// its length about the 1.5 s of the samples; null when it cannot open it.
+std::unique_ptr<yy::MediaPlay> openedWithANullSink(const std::string& file) {
+    yy::ControlSpec spec;
+    spec.kind = yy::ControlKind::MediaPlay;
+    auto player = yy::makeGstMediaPlay(spec, "fakesink sync=true");
+    if (!player->openFile(yy::textFromUtf8(file))) return nullptr;
+    EXPECT_NEAR(player->lengthMs(), 1500, 100) << file;
+    return player;
+}
+
+// Plays from `from` and waits for the end, where the player stops at the
+// file's length.
+void playsToItsEnd(yy::MediaPlay& player, std::int32_t from) {
+    ASSERT_TRUE(player.playFrom(from));
+    for (int i = 0; i < 150 && player.playState() == yy::PlayState::Playing; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(player.playState(), yy::PlayState::Stopped) << "did not reach its end";
+    EXPECT_EQ(player.positionMs(), player.lengthMs());
+}
+
+// Every type takes a short chain: mp3, wav and aac through GStreamer's own
+// decoders, so none of FFmpeg comes into the process until a wma needs it,
+// and a wma through the program's decoder over libavcodec alone, without
+// the libav plugin and the rest of FFmpeg it links.
+TEST(GstDecoders, EveryTypePlaysWithoutPlaybinAndOnlyWmaLoadsLibavcodec) {
     for (const char* sample : {"sine.mp3", "sine.wav", "sine.aac"}) playAWhile(sample);
-    EXPECT_FALSE(mapped("libgstlibav")) << "the libav plugin was loaded";
-    EXPECT_FALSE(mapped("libavfilter")) << "FFmpeg's filter library is in the process";
-    EXPECT_FALSE(mapped("libgstplayback")) << "playbin was used";
+    EXPECT_FALSE(mapped("libavcodec")) << "FFmpeg was loaded before a wma played";
     EXPECT_FALSE(described("libav")) << "the registry was read whole";
     EXPECT_FALSE(described("typefindfunctions"));
 
     playAWhile("sine.wma");
-    EXPECT_TRUE(mapped("libgstlibav")) << "wma has no other decoder";
-    EXPECT_TRUE(mapped("libgstplayback"));
+    EXPECT_TRUE(mapped("libavcodec"));
+    for (const char* library : {"libgstlibav", "libavfilter", "libavformat", "libgstplayback"})
+        EXPECT_FALSE(mapped(library)) << library;
     EXPECT_FALSE(yy::gst::everyPluginProvided()) << "a wma brought in every installed plugin";
+}
+
+// Each WMA version FFmpeg writes, in mono and stereo, at a low and a usual
+// rate, plays through the program's decoder to its end, and seeks.
+TEST(GstDecoders, TheWmaDecoderPlaysEveryVersionAndLayout) {
+    struct Case {
+        const char* codec;
+        int channels;
+        int rate;
+    };
+    for (const Case c : {Case{"wmav1", 1, 22050}, Case{"wmav1", 2, 44100}, Case{"wmav2", 1, 44100},
+                         Case{"wmav2", 2, 22050}, Case{"wmav2", 2, 48000}}) {
+        const std::string file = yy::test::sampleDir() + "/" + c.codec + "-" + std::to_string(c.channels) + "-" +
+                                 std::to_string(c.rate) + ".wma";
+        SCOPED_TRACE(file);
+        yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+                                "sine=frequency=440:duration=1.5:sample_rate=" + std::to_string(c.rate) +
+                                " -ac " + std::to_string(c.channels) + " -c:a " + c.codec + " '" + file + "'");
+        ASSERT_EQ(chainOf(file), std::string("asfdemux ") + yy::gst::kWmaDecoder);
+        auto player = openedWithANullSink(file);
+        ASSERT_TRUE(player);
+        playsToItsEnd(*player, player->lengthMs() - 300);
+    }
+    EXPECT_FALSE(mapped("libgstplayback")) << "a wma needed playbin";
+}
+
+// A wma with a stretch of garbage in the middle of its sound plays on
+// through it to its end.
+TEST(GstDecoders, AWmaWithADamagedStretchPlaysToItsEnd) {
+    const std::string file = yy::test::sampleDir() + "/damaged.wma";
+    std::ifstream in(yy::test::samplePath("sine.wma"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 random(7);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 300; ++i) bytes[i] = char(random() & 0xFF);
+    std::ofstream(file, std::ios::binary) << bytes;
+    auto player = openedWithANullSink(file);
+    ASSERT_TRUE(player);
+    playsToItsEnd(*player, 0);
+}
+
+// An ASF file whose sound is not WMA (here mp3) is not the program's
+// decoder's: the short chain gives it up, and playbin plays it.
+TEST(GstDecoders, AnAsfFileOfAnotherCodecIsPlayedByPlaybin) {
+    const std::string file = yy::test::sampleDir() + "/mp3-in-asf.wma";
+    yy::test::commandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + yy::test::samplePath("sine.mp3") +
+                            "' -c:a libmp3lame -f asf '" + file + "'");
+    ASSERT_EQ(chainOf(file), std::string("asfdemux ") + yy::gst::kWmaDecoder);
+    auto player = openedWithANullSink(file);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->playFrom(-1));
+    for (int i = 0; i < 100 && player->positionMs() < 100; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_GE(player->positionMs(), 100);
+    EXPECT_TRUE(mapped("libgstplayback"));
 }
 
 // An output that takes every rate (here a null sink, on a desktop the sound
@@ -110,19 +187,19 @@ TEST(GstDecoders, TheShortChainFollowsWhatTheFileIs) {
         {yy::test::samplePath("sine.aac"), "aacparse faad"},
         {tagged, "id3demux aacparse faad"},
         {named, "wavparse"},
-        {yy::test::samplePath("sine.wma"), ""},
+        {yy::test::samplePath("sine.wma"), "asfdemux yywmadec"},
         {yy::test::samplePath("random.mp3"), ""},
         {yy::test::samplePath("picture.mp3"), ""},
         {yy::test::samplePath("text.wav"), ""},
-        {yy::test::samplePath("header.wma"), ""},
+        {yy::test::samplePath("header.wma"), "asfdemux yywmadec"},
     };
     for (const auto& [file, expected] : cases) {
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(chainOf(file), expected) << file;
     }
 
-    // Without a short chain, an ASF file (wma) names the plugins of its
-    // playbin; anything else needs them all.
+    // When its short chain cannot start, an ASF file (wma) names the
+    // plugins of its playbin; anything else needs them all.
     const std::vector<std::string> asf = {"playback", "typefindfunctions", "asf", "libav"};
     const auto pluginsOf = [](const char* sample) {
         const std::vector<const char*> names = yy::gst::playbinPluginsFor(yy::test::samplePath(sample));

@@ -31,7 +31,8 @@ namespace {
 using test::pumpUntil;
 using yy::test::PrivateSoundServer;
 
-// A tone long enough to be stopped in the middle: 440 Hz, 8 s.
+// A tone long enough to be stopped in the middle: 440 Hz, 8 s, of the type
+// its name says.
 std::string longTone(const std::string& name) {
     const std::string path = yy::test::sampleDir() + "/" + name;
     if (!std::filesystem::exists(path))
@@ -51,13 +52,14 @@ protected:
         test::testApp();
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         ASSERT_TRUE(home.isValid());
-        files = {longTone("tone-a.wav"), longTone("tone-b.wav")};
+        files = tones();
         desktop = std::make_unique<test::Desktop>(
             std::filesystem::path(home.path().toStdString()),
             test::DesktopChoices{.alsaDevice = "default",
                                  .players = [](const ControlSpec& spec) { return makeGstMediaPlay(spec); }});
         std::filesystem::create_directories(desktop->platform->settings.folder);
-        std::string ini = "[配置]\r\n透明度=240\r\n音量=100\r\n播放模式=4\r\ncici=3\r\n[列表]\r\n";
+        std::string ini = "[配置]\r\n透明度=240\r\n音量=100\r\n播放模式=4\r\ncici=" + std::to_string(files.size() + 1) +
+                          "\r\n[列表]\r\n";
         for (std::size_t i = 0; i < files.size(); ++i) ini += std::to_string(i + 1) + "=" + files[i] + "\r\n";
         std::ofstream(desktop->platform->settings.file, std::ios::binary) << textFromUtf8(ini);
         program = std::make_unique<Program>(*desktop->platform);
@@ -72,6 +74,8 @@ protected:
             program->finish();
         }
     }
+
+    virtual std::vector<std::string> tones() { return {longTone("tone-a.wav"), longTone("tone-b.wav")}; }
 
     MainWindow& ui() { return program->app().ui(); }
     MediaPlay& player() { return ui().媒体播放1; }
@@ -109,6 +113,18 @@ TEST_F(SoundServer, ThePlayerChoosesTheServerAndItsToneReachesTheSink) {
     EXPECT_NE(streams.find("application.process.id = \"" + std::to_string(::getpid()) + "\""), std::string::npos)
         << "no stream of ours on the server:\n" << streams;
     expectToneOnTheSink("while the first row plays");
+}
+
+// A wma goes through the program's own decoder to the same output.
+class SoundServerWma : public SoundServer {
+protected:
+    std::vector<std::string> tones() override { return {longTone("tone-c.wma")}; }
+};
+
+TEST_F(SoundServerWma, AWmaIsHeardThroughTheProgramsDecoder) {
+    clickRow(0);
+    ASSERT_TRUE(playsOn(1200));
+    expectToneOnTheSink("while the wma plays");
 }
 
 // The slider's position p sends 100 p on both channels (0..65535, the top
