@@ -39,10 +39,28 @@ HBITMAP bitmapFromBytes(const std::string& bytes) {
 }
 
 void tile(HDC dc, HBITMAP bitmap, const RECT& r, int originX, int originY) {
-    if (!bitmap) return;
-    HBRUSH brush = ::CreatePatternBrush(bitmap);
-    tile(dc, brush, r, originX, originY);
-    ::DeleteObject(brush);
+    BITMAP size{};
+    if (!bitmap || !::GetObject(bitmap, sizeof size, &size) || size.bmWidth <= 0 || size.bmHeight <= 0) return;
+    // Copied straight from the bitmap, a copy for each place it repeats in
+    // `r` (a pattern brush would hold a copy of the whole bitmap).
+    HDC source = ::CreateCompatibleDC(dc);
+    HGDIOBJ first = ::SelectObject(source, bitmap);
+    // The first repeat at or before `from`, of those that start at `origin`.
+    auto firstRepeat = [](int from, int origin, int length) {
+        const int into = (from - origin) % length;
+        return from - (into < 0 ? into + length : into);
+    };
+    for (int y = firstRepeat(r.top, -originY, size.bmHeight); y < r.bottom; y += size.bmHeight) {
+        for (int x = firstRepeat(r.left, -originX, size.bmWidth); x < r.right; x += size.bmWidth) {
+            const RECT repeat{x, y, x + size.bmWidth, y + size.bmHeight};
+            RECT part;
+            if (::IntersectRect(&part, &repeat, &r))
+                ::BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, source,
+                         part.left - x, part.top - y, SRCCOPY);
+        }
+    }
+    ::SelectObject(source, first);
+    ::DeleteDC(source);
 }
 
 void tile(HDC dc, HBRUSH pattern, const RECT& r, int originX, int originY) {

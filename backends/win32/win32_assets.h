@@ -19,7 +19,7 @@ HBITMAP bitmapFromBytes(const std::string& bytes);
 
 // Fills `r` with the bitmap tiled so that its top-left lies at (-originX,
 // -originY) of the device context; the second form with a pattern brush of
-// the bitmap, made once for what is painted often.
+// the bitmap, made once for small pictures painted often.
 void tile(HDC dc, HBITMAP bitmap, const RECT& r, int originX, int originY);
 void tile(HDC dc, HBRUSH pattern, const RECT& r, int originX, int originY);
 

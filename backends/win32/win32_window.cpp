@@ -99,7 +99,6 @@ Win32Window::~Win32Window() {
         ::DeleteObject(bufferBitmap_);
         ::DeleteDC(buffer_);
     }
-    if (skinPattern_) ::DeleteObject(skinPattern_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
 }
@@ -334,8 +333,7 @@ void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     HDC dc = buffer_;
     ::SelectClipRgn(dc, region);
     if (HBITMAP face = skin()) {
-        if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(face);
-        tile(dc, skinPattern_, part, 0, 0);
+        tile(dc, face, part, 0, 0);
     } else {
         ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
     }

@@ -130,7 +130,6 @@ private:
     HWND hwnd_ = nullptr;
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
-    HBRUSH skinPattern_ = nullptr;  // made at the first paint
     // The face is composed here before it goes to the screen; kept from
     // paint to paint, as large as the window.
     HDC buffer_ = nullptr;
