@@ -107,12 +107,38 @@ void Win32Window::destroyLater() {
     if (hwnd_) ::PostMessageA(hwnd_, kDestroyMessage, 0, 0);
 }
 
+const DibPicture& Win32Window::skinPicture() const {
+    if (!skinRead_) {
+        skinRead_ = true;
+        std::string_view bytes;
+        if (dynamic_cast<const ResourceAssets*>(&system_.assets())) bytes = ResourceAssets::inPlace(spec().skin);
+        if (bytes.empty()) {
+            skinBytes_ = system_.assets().bytes(spec().skin);
+            bytes = skinBytes_;
+        }
+        skinPicture_ = dibFromBytes(bytes);
+    }
+    return skinPicture_;
+}
+
 HBITMAP Win32Window::skin() const {
     if (!skinMade_) {
         skinMade_ = true;
         skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
     }
     return skin_;
+}
+
+bool Win32Window::drawSkin(HDC dc, const RECT& r, int originX, int originY) const {
+    if (const DibPicture& picture = skinPicture()) {
+        tile(dc, picture, r, originX, originY);
+        return true;
+    }
+    if (HBITMAP bitmap = skin()) {
+        tile(dc, bitmap, r, originX, originY);
+        return true;
+    }
+    return false;
 }
 
 void Win32Window::resizeTo(int width, int height) {
@@ -332,11 +358,7 @@ void Win32Window::paint() {
 void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     HDC dc = buffer_;
     ::SelectClipRgn(dc, region);
-    if (HBITMAP face = skin()) {
-        tile(dc, face, part, 0, 0);
-    } else {
-        ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    if (!drawSkin(dc, part, 0, 0)) ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
     // The lowest control first, so each one covers those stacked beneath;
     // those outside the part are left alone.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_icons.h"
 #include "backends/win32/win32_window.h"
@@ -354,6 +356,67 @@ TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {
     EXPECT_TRUE(window->hasTrayIcon());
     window->setTrayIcon({});
     EXPECT_FALSE(window->hasTrayIcon());
+}
+
+// A picture repeated over a face from its pixels as they lie in the file's
+// bytes is the picture the bitmap made of them gives: each pixel from its
+// own place, the repeats lined up with the origin. A top-down file is left
+// to the bitmap.
+TEST(Win32Pictures, RepeatedFromThePixelsAsTheyLieAsFromTheBitmap) {
+    constexpr int kWidth = 3, kHeight = 2, kFaceWidth = 8, kFaceHeight = 5;
+    // The colour of the picture's pixel (x, y), counted from its top-left.
+    auto colour = [](int x, int y) { return DWORD(0x102030 * (1 + x + kWidth * y)) & 0xFFFFFF; };
+    auto bmp = [&](bool bottomUp) {
+        const int stride = (kWidth * 3 + 3) / 4 * 4;
+        BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+        BITMAPINFOHEADER header{sizeof header, kWidth, bottomUp ? kHeight : -kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        std::string bytes(file.bfOffBits + stride * kHeight, '\0');
+        file.bfSize = DWORD(bytes.size());
+        std::memcpy(bytes.data(), &file, sizeof file);
+        std::memcpy(bytes.data() + sizeof file, &header, sizeof header);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const DWORD c = colour(x, y);
+                char* p = bytes.data() + file.bfOffBits + stride * (bottomUp ? kHeight - 1 - y : y) + 3 * x;
+                p[0] = char(c & 0xFF), p[1] = char(c >> 8 & 0xFF), p[2] = char(c >> 16);
+            }
+        return bytes;
+    };
+    auto face = [&](auto draw) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kFaceWidth, -kFaceHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD* bits = nullptr;
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        HGDIOBJ old = ::SelectObject(dc, target);
+        draw(dc);
+        ::GdiFlush();
+        std::vector<DWORD> pixels(bits, bits + kFaceWidth * kFaceHeight);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        ::SelectObject(dc, old);
+        ::DeleteObject(target);
+        ::DeleteDC(dc);
+        return pixels;
+    };
+    // The face's (1, 1) to its end, the picture's top-left at (-1, 0).
+    const RECT part{1, 1, kFaceWidth, kFaceHeight};
+    std::vector<DWORD> expected(kFaceWidth * kFaceHeight, 0);
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) expected[y * kFaceWidth + x] = colour((x + 1) % kWidth, y % kHeight);
+    for (bool bottomUp : {true, false}) {
+        const std::string bytes = bmp(bottomUp);
+        const win32::DibPicture picture = win32::dibFromBytes(bytes);
+        ASSERT_EQ(bool(picture), bottomUp);
+        if (picture) {
+            EXPECT_EQ(face([&](HDC dc) { win32::tile(dc, picture, part, 1, 0); }), expected) << "in place";
+        }
+        HBITMAP bitmap = win32::bitmapFromBytes(bytes);
+        EXPECT_EQ(face([&](HDC dc) { win32::tile(dc, bitmap, part, 1, 0); }), expected) << "bitmap, " << bottomUp;
+        ::DeleteObject(bitmap);
+        // Cut short, or not a picture: nothing to draw.
+        EXPECT_FALSE(win32::dibFromBytes(std::string_view(bytes).substr(0, bytes.size() - 1))) << bottomUp;
+        EXPECT_FALSE(win32::dibFromBytes("BM not a picture")) << bottomUp;
+    }
 }
 
 }  // namespace
