@@ -48,9 +48,21 @@ DibPicture dibFromBytes(std::string_view bytes) {
     std::memcpy(&header, bytes.data() + sizeof file, sizeof header);
     // Bottom-up only: where a copy starts in a top-down picture's rows is
     // not told the same way by every system.
-    if (file.bfType != 0x4D42 || header.biWidth <= 0 || header.biHeight <= 0 || header.biCompression != BI_RGB ||
+    if (file.bfType != 0x4D42 || header.biWidth <= 0 || header.biHeight <= 0 ||
         (header.biBitCount != 24 && header.biBitCount != 32))
         return {};
+    // Plain pixels, or 32-bit ones whose masks (in the header) are the
+    // plain ones with the fourth byte beside them.
+    if (header.biCompression == BI_BITFIELDS) {
+        BITMAPV4HEADER masks;
+        if (header.biBitCount != 32 || header.biSize < sizeof masks ||
+            sizeof file + sizeof masks > bytes.size())
+            return {};
+        std::memcpy(&masks, bytes.data() + sizeof file, sizeof masks);
+        if (masks.bV4RedMask != 0xFF0000 || masks.bV4GreenMask != 0xFF00 || masks.bV4BlueMask != 0xFF) return {};
+    } else if (header.biCompression != BI_RGB) {
+        return {};
+    }
     const long long width = header.biWidth, height = header.biHeight;
     const long long stride = (width * header.biBitCount + 31) / 32 * 4;
     if (file.bfOffBits > bytes.size() || stride * height > (long long)(bytes.size() - file.bfOffBits)) return {};

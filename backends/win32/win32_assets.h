@@ -21,9 +21,9 @@ public:
 // A bitmap from the bytes of a .bmp file.
 HBITMAP bitmapFromBytes(const std::string& bytes);
 
-// The header and pixels of a bottom-up .bmp file's bytes (24 or 32 bits, as
-// the build makes them), read where they lie (the bytes must outlive it);
-// empty when they hold no such picture.
+// The header and pixels of a bottom-up .bmp file's bytes (24 or 32 bits a
+// pixel, the build's skins 32), read where they lie (the bytes must outlive
+// it); empty when they hold no such picture.
 struct DibPicture {
     const BITMAPINFO* info = nullptr;
     const void* pixels = nullptr;
