@@ -117,6 +117,7 @@ const DibPicture& Win32Window::skinPicture() const {
             bytes = skinBytes_;
         }
         skinPicture_ = dibFromBytes(bytes);
+        if (!skinPicture_) std::string().swap(skinBytes_);  // skin() reads them again
     }
     return skinPicture_;
 }
