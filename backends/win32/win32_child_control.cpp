@@ -2,10 +2,10 @@
 
 namespace yy::win32 {
 
-void registerClass(const char* name, WNDPROC proc, HCURSOR cursor) {
+void registerClass(const char* name, WNDPROC proc, HCURSOR cursor, UINT style) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
+    wc.style = CS_DBLCLKS | style;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance();
     wc.hCursor = cursor;

@@ -12,8 +12,10 @@ namespace yy::win32 {
 
 inline HINSTANCE instance() { return ::GetModuleHandleA(nullptr); }
 
-// A window class of the program's own, double-clicks included.
-void registerClass(const char* name, WNDPROC proc, HCURSOR cursor = ::LoadCursor(nullptr, IDC_ARROW));
+// A window class of the program's own, double-clicks included, with any
+// further class styles.
+void registerClass(const char* name, WNDPROC proc, HCURSOR cursor = ::LoadCursor(nullptr, IDC_ARROW),
+                   UINT style = 0);
 
 // A control whose native child window is made after its object: those the
 // window shows are made just before it shows, the list (whose library is

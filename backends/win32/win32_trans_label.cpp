@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -80,23 +81,30 @@ void Win32TransLabel::repaint() {
     const bool changed = now != wide_;
     wide_ = std::move(now);
     lines_.reset();
+    stamp_.reset();
+    stampTried_ = false;
     window_.repaintNow(rectOf(*this));
     if (changed) textShown(window_, *this);
 }
 
 void Win32TransLabel::geometryChanged() {
     const RECT now = rectOf(*this);
+    moved_ = true;
+    if (now.right - now.left != shown_.right - shown_.left || now.bottom - now.top != shown_.bottom - shown_.top) {
+        stamp_.reset();
+        stampTried_ = false;
+    }
     // Each line's box where it was and where it is (one box for both when
     // they meet, as they do for a step of a pixel), on the face.
-    HRGN rows = ::CreateRectRgn(0, 0, 0, 0);
+    std::vector<RECT> boxes;
     const RECT face{0, 0, window_.width(), window_.height()};
+    RECT bounds{};
     auto add = [&](const RECT& place, int top, int bottom, const Line& line) {
         RECT box{std::max(place.left, place.left + line.left), top, std::min(place.right, place.left + line.right),
                  bottom};
         if (!::IntersectRect(&box, &box, &face)) return;
-        HRGN r = ::CreateRectRgnIndirect(&box);
-        ::CombineRgn(rows, rows, r, RGN_OR);
-        ::DeleteObject(r);
+        boxes.push_back(box);
+        ::UnionRect(&bounds, &bounds, &box);
     };
     for (const Line& line : lines()) {
         const int was = shown_.top + line.top, is = now.top + line.top, height = line.bottom - line.top;
@@ -107,8 +115,18 @@ void Win32TransLabel::geometryChanged() {
             add(now, is, is + height, line);
         }
     }
+    const bool stepUp = now.left == shown_.left && now.top == shown_.top - 1;
     shown_ = now;
-    window_.repaintInSight(rows, *this);
+    // One region made of all the boxes at once (a region made and joined
+    // per box costs more than blending a line).
+    std::vector<char> data(sizeof(RGNDATAHEADER) + boxes.size() * sizeof(RECT));
+    auto* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(boxes.size()), DWORD(boxes.size() * sizeof(RECT)),
+                   bounds};
+    if (!boxes.empty()) std::memcpy(region->Buffer, boxes.data(), boxes.size() * sizeof(RECT));
+    HRGN rows = ::ExtCreateRegion(nullptr, DWORD(data.size()), region);
+    if (!rows) return;
+    window_.repaintInSight(rows, *this, stepUp);
     ::DeleteObject(rows);
 }
 
@@ -141,21 +159,59 @@ const std::vector<Win32TransLabel::Line>& Win32TransLabel::lines() const {
     return *lines_;
 }
 
-void Win32TransLabel::paint(HDC dc, const RECT& part) const {
+void Win32TransLabel::paint(HDC dc, const RECT& part, const Canvas* canvas) const {
     if (wide_.empty()) return;
+    if (canvas && moved_) {
+        if (const TextStamp* s = stamp()) {
+            ::GdiFlush();  // what GDI drew beneath is in the pixels
+            s->apply(*canvas, {left(), top()});
+            return;
+        }
+    }
+    draw(dc, {left(), top()}, part.top, part.bottom);
+}
+
+bool Win32TransLabel::paintStep(const Canvas& canvas, const DWORD* beneath) const {
+    if (wide_.empty() || !moved_ || !stamp_) return false;
+    ::GdiFlush();
+    stamp_->applyStep(canvas, {left(), top()}, beneath);
+    return true;
+}
+
+void Win32TransLabel::draw(HDC dc, POINT at, int fromY, int toY) const {
     ::SetTextColor(dc, colourRef(colour()));
-    HGDIOBJ oldFont = ::SelectObject(dc, fontFor(spec().font));
-    const UINT oldAlign = ::GetTextAlign(dc);
+    // The font stays selected in the window's picture for the next paint
+    // (the fonts live as long as the program): under Wine each selection
+    // of a font asks for the display's font settings afresh, reading the
+    // user's X resource files from disk, several times a frame.
+    HFONT font = fontFor(spec().font);
+    if (::GetCurrentObject(dc, OBJ_FONT) != font) ::SelectObject(dc, font);
     for (const Line& line : lines()) {
-        if (top() + line.bottom <= part.top || top() + line.top >= part.bottom) continue;
+        if (at.y + line.bottom <= fromY || at.y + line.top >= toY) continue;
         RECT clip = line.clip;
-        ::OffsetRect(&clip, left(), top());
-        ::SetTextAlign(dc, line.align);
-        ::ExtTextOutW(dc, left() + line.at.x, top() + line.at.y, line.options, &clip, line.text.c_str(),
+        ::OffsetRect(&clip, at.x, at.y);
+        if (::GetTextAlign(dc) != line.align) ::SetTextAlign(dc, line.align);
+        ::ExtTextOutW(dc, at.x + line.at.x, at.y + line.at.y, line.options, &clip, line.text.c_str(),
                       UINT(line.text.size()), line.advances.empty() ? nullptr : line.advances.data());
     }
-    ::SetTextAlign(dc, oldAlign);
-    ::SelectObject(dc, oldFont);
+}
+
+const TextStamp* Win32TransLabel::stamp() const {
+    if (!stampTried_) {
+        stampTried_ = true;
+        // Only a text kept within its place fits the stamp's picture.
+        const RECT place{0, 0, width(), height()};
+        const bool within = std::ranges::all_of(lines(), [&](const Line& line) {
+            RECT outside;
+            return (line.options & ETO_CLIPPED) && !::SubtractRect(&outside, &line.clip, &place);
+        });
+        if (within)
+            stamp_ = TextStamp::learn(width(), height(), [this](HDC dc) {
+                ::SetBkMode(dc, TRANSPARENT);
+                draw(dc, {0, 0}, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            });
+    }
+    return stamp_ ? &*stamp_ : nullptr;
 }
 
 }  // namespace yy::win32

@@ -48,7 +48,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     : Window(spec), system_(system) {
     static bool registered = false;
     if (!registered) {
-        registerClass(kWindowClass, &Win32Window::procedure);
+        registerClass(kWindowClass, &Win32Window::procedure, ::LoadCursor(nullptr, IDC_ARROW), CS_OWNDC);
         registerClass(kPlayerWindowClass, &Win32Window::procedure);
         registered = true;
     }
@@ -59,6 +59,10 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
                               place.left, place.top, place.width, place.height, owner ? owner->hwnd() : nullptr,
                               nullptr, instance(), this);
     ::SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
+    // The owned windows' class gives each its own DC, kept for its life:
+    // asking for a window's DC and giving it back costs more than drawing
+    // a frame of the about window's credits.
+    if (owner) ownDc_ = ::GetDC(hwnd_);
 
     UINT_PTR timerId = 1;
     for (const ControlSpec& c : spec.controls) {
@@ -99,6 +103,7 @@ Win32Window::~Win32Window() {
         ::DeleteObject(bufferBitmap_);
         ::DeleteDC(buffer_);
     }
+    if (composed_) ::DeleteObject(composed_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
 }
@@ -301,7 +306,7 @@ Control* Win32Window::controlOf(HWND child) const {
     return it == children_.end() ? nullptr : it->second;
 }
 
-void Win32Window::repaintInSight(HRGN region, const Control& below) {
+void Win32Window::repaintInSight(HRGN region, const Control& below, bool stepUp) {
     if (!hwnd_) return;
     HRGN inSight = ::CreateRectRgn(0, 0, width(), height());
     ::CombineRgn(inSight, inSight, region, RGN_AND);
@@ -319,11 +324,13 @@ void Win32Window::repaintInSight(HRGN region, const Control& below) {
         // due meanwhile composes its own part afresh); else at the paint a
         // new size brings.
         if (visible() && buffer_ && bufferSize_.cx == width() && bufferSize_.cy == height()) {
-            HDC target = ::GetDC(hwnd_);
+            HDC target = ownDc_ ? ownDc_ : ::GetDC(hwnd_);
             ::SelectClipRgn(target, inSight);
-            compose(target, inSight, part);
-            ::ReleaseDC(hwnd_, target);
+            if (!stepUp || !stepInSight(target, inSight, part, below)) compose(target, inSight, part);
+            ::SelectClipRgn(target, nullptr);
+            if (!ownDc_) ::ReleaseDC(hwnd_, target);
         } else {
+            paintDue_ = true;
             ::InvalidateRgn(hwnd_, inSight, FALSE);
         }
     }
@@ -345,19 +352,124 @@ void Win32Window::paint() {
             buffer_ = ::CreateCompatibleDC(target);
             bufferFirstBitmap_ = ::GetCurrentObject(buffer_, OBJ_BITMAP);
         }
-        HBITMAP fresh = ::CreateCompatibleBitmap(target, size.cx, size.cy);
+        // A picture whose pixels the moving texts write themselves.
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP fresh = ::CreateDIBSection(buffer_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        // What was composed stays, as much as the new size keeps of it (the
+        // face does not depend on the window's size): a window that grows
+        // has only its new edges painted.
+        if (composed_ && fresh) {
+            HDC copy = ::CreateCompatibleDC(buffer_);
+            HGDIOBJ old = ::SelectObject(copy, fresh);
+            ::BitBlt(copy, 0, 0, std::min(size.cx, bufferSize_.cx), std::min(size.cy, bufferSize_.cy), buffer_, 0, 0,
+                     SRCCOPY);
+            ::SelectObject(copy, old);
+            ::DeleteDC(copy);
+            HRGN kept = ::CreateRectRgn(0, 0, size.cx, size.cy);
+            ::CombineRgn(composed_, composed_, kept, RGN_AND);
+            ::DeleteObject(kept);
+        } else if (!composed_) {
+            composed_ = ::CreateRectRgn(0, 0, 0, 0);
+        }
+        bufferBits_ = static_cast<DWORD*>(bits);
         ::SelectObject(buffer_, fresh);
         if (bufferBitmap_) ::DeleteObject(bufferBitmap_);
         bufferBitmap_ = fresh;
         bufferSize_ = size;
+        beneath_.clear();
     }
     compose(target, whole ? nullptr : asked, ps.rcPaint);
     ::EndPaint(hwnd_, &ps);
+    paintDue_ = false;
     ::DeleteObject(asked);
+}
+
+std::vector<RECT> Win32Window::clipRects(HRGN region, const RECT& part) const {
+    std::vector<RECT> rects;
+    RECT within{0, 0, bufferSize_.cx, bufferSize_.cy};
+    if (!::IntersectRect(&within, &within, &part)) return rects;
+    if (!region) return {within};
+    const DWORD size = ::GetRegionData(region, 0, nullptr);
+    std::vector<char> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (size == 0 || ::GetRegionData(region, size, header) != size) return rects;
+    const RECT* r = reinterpret_cast<const RECT*>(header->Buffer);
+    for (DWORD i = 0; i < header->rdh.nCount; ++i) {
+        RECT piece;
+        if (::IntersectRect(&piece, &r[i], &within)) rects.push_back(piece);
+    }
+    return rects;
+}
+
+bool Win32Window::stepInSight(HDC target, HRGN inSight, const RECT& part, const Control& moved) {
+    const auto* label = dynamic_cast<const Win32TransLabel*>(&moved);
+    if (!label || !moved.spec().visible || paintDue_ || !bufferBits_ || !composed_) return false;
+    // The picture holds the frame before wherever it has been composed,
+    // every change since having been composed at once.
+    HRGN unknown = ::CreateRectRgn(0, 0, 0, 0);
+    const bool known = ::CombineRgn(unknown, inSight, composed_, RGN_DIFF) == NULLREGION;
+    ::DeleteObject(unknown);
+    if (!known) return false;
+    // Nothing but the face and the label is drawn there.
+    RECT overlap;
+    if (keyboard_) {
+        const RECT frame = rectOf(*keyboard_);
+        if (::IntersectRect(&overlap, &frame, &part)) return false;
+    }
+    for (const auto& c : controls()) {
+        if (c.get() == &moved || !c->spec().visible) continue;
+        if (c->kind() != ControlKind::Label && c->kind() != ControlKind::TransLabel &&
+            c->kind() != ControlKind::ListView)
+            continue;
+        const RECT place = rectOf(*c);
+        if (::IntersectRect(&overlap, &place, &part)) return false;
+    }
+    const DWORD* face = beneath();
+    if (!face) return false;
+    const Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, clipRects(inSight, part)};
+    if (!label->paintStep(canvas, face)) return false;
+    ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, buffer_, part.left, part.top,
+             SRCCOPY);
+    return true;
+}
+
+const DWORD* Win32Window::beneath() {
+    const std::size_t count = std::size_t(bufferSize_.cx) * std::size_t(bufferSize_.cy);
+    if (beneath_.size() == count) return beneath_.data();
+    // The skin laid as compose lays it, in a picture of the same kind.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bufferSize_.cx, -bufferSize_.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = ::CreateCompatibleDC(buffer_);
+    void* bits = nullptr;
+    HBITMAP picture = dc ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (picture) {
+        HGDIOBJ old = ::SelectObject(dc, picture);
+        const RECT face{0, 0, bufferSize_.cx, bufferSize_.cy};
+        if (!drawSkin(dc, face, 0, 0)) ::FillRect(dc, &face, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        beneath_.assign(pixels, pixels + count);
+        ::SelectObject(dc, old);
+        ::DeleteObject(picture);
+    }
+    if (dc) ::DeleteDC(dc);
+    return beneath_.size() == count ? beneath_.data() : nullptr;
 }
 
 void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     HDC dc = buffer_;
+    if (composed_) {
+        if (region) {
+            ::CombineRgn(composed_, composed_, region, RGN_OR);
+        } else {
+            HRGN all = ::CreateRectRgnIndirect(&part);
+            ::CombineRgn(composed_, composed_, all, RGN_OR);
+            ::DeleteObject(all);
+        }
+    }
+    Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, {}};
     ::SelectClipRgn(dc, region);
     if (!drawSkin(dc, part, 0, 0)) ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
@@ -376,7 +488,10 @@ void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
             list->paintPlace(dc);
             continue;
         }
-        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) t->paint(dc, part);
+        if (auto* t = dynamic_cast<const Win32TransLabel*>(it->get())) {
+            if (canvas.bits && canvas.clip.empty()) canvas.clip = clipRects(region, part);
+            t->paint(dc, part, canvas.bits ? &canvas : nullptr);
+        }
     }
     // The frame of the painted control the keyboard is on, over what is
     // composed (it inverts what lies beneath).
@@ -527,6 +642,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         for (const auto& c : controls())
             if (auto* t = dynamic_cast<Win32Timer*>(c.get())) ::KillTimer(hwnd_, t->id());
         hwnd_ = nullptr;
+        ownDc_ = nullptr;
         system_.windowDestroyed(this);
         return 0;
     }

@@ -71,17 +71,23 @@ public:
     // window is painted whole when it shows), or at the next paint.
     void repaintNow(const RECT& r) {
         if (!visible()) return;
+        paintDue_ = true;
         ::InvalidateRect(hwnd_, &r, FALSE);
         ::UpdateWindow(hwnd_);
     }
     void invalidate(const RECT& r) {
-        if (hwnd_) ::InvalidateRect(hwnd_, &r, FALSE);
+        if (!hwnd_) return;
+        paintDue_ = true;
+        ::InvalidateRect(hwnd_, &r, FALSE);
     }
     // Repaints what of `region` lies on the face and is not covered by the
     // opaque controls (Labels) above `below`: at once, composed and put on
     // the screen from here (the messages of a paint cost more than the
-    // painting), or at the next paint while one is due anyway.
-    void repaintInSight(HRGN region, const Control& below);
+    // painting), or at the next paint while one is due anyway. When `below`
+    // (a TransLabel) has just moved up by one row, the picture still holds
+    // the frame before and nothing else is drawn there, only the pixels
+    // the move changed are made again (see Win32TransLabel::paintStep).
+    void repaintInSight(HRGN region, const Control& below, bool stepUp = false);
 
     // The keyboard. Tab goes through the controls in the order of the
     // window's table; a painted control (which has no window of its own)
@@ -120,6 +126,13 @@ private:
     // Composes `part` of the face (within `region`, or all of it when null)
     // in the buffer and copies it to `target`.
     void compose(HDC target, HRGN region, const RECT& part);
+    // The rectangles of `region` (all of the picture when null) within
+    // `part` and the picture.
+    std::vector<RECT> clipRects(HRGN region, const RECT& part) const;
+    // The step of repaintInSight, false where it cannot be taken.
+    bool stepInSight(HDC target, HRGN inSight, const RECT& part, const Control& moved);
+    // The face's pixels with no control on it (the skin), as the picture's.
+    const DWORD* beneath();
     // The painted control (Label or TransLabel) on top at a client point.
     Control* paintedAt(int x, int y) const;
     Control* controlOf(HWND child) const;
@@ -138,6 +151,7 @@ private:
 
     Win32WindowSystem& system_;
     HWND hwnd_ = nullptr;
+    HDC ownDc_ = nullptr;  // an owned window's DC of its own (CS_OWNDC)
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
     mutable std::string skinBytes_;
@@ -147,6 +161,10 @@ private:
     // paint to paint, as large as the window.
     HDC buffer_ = nullptr;
     HBITMAP bufferBitmap_ = nullptr;
+    DWORD* bufferBits_ = nullptr;  // its pixels, top row first
+    HRGN composed_ = nullptr;      // what of it has been composed since it was made
+    bool paintDue_ = false;        // a part was invalidated and is not yet painted
+    std::vector<DWORD> beneath_;   // made at the first step, as large as the picture
     HGDIOBJ bufferFirstBitmap_ = nullptr;
     SIZE bufferSize_{};
     HICON icon_ = nullptr;

@@ -17,8 +17,10 @@
 #include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_text.h"
+#include "backends/win32/win32_trans_label.h"
 #include "backends/win32/win32_window.h"
 #include "backends/win32/win32_window_system.h"
+#include "tests/win32/dib_picture.h"
 
 namespace yy {
 namespace {
@@ -38,50 +40,11 @@ public:
     }
 };
 
-// A 32-bit picture of the band's size, read back as pixels.
-class Picture {
-public:
-    Picture(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc_ = ::CreateCompatibleDC(nullptr);
-        bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        old_ = ::SelectObject(dc_, bitmap_);
-    }
-    ~Picture() {
-        ::SelectObject(dc_, old_);
-        ::DeleteObject(bitmap_);
-        ::DeleteDC(dc_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    HDC dc() const { return dc_; }
-    std::vector<DWORD> pixels() const {
-        ::GdiFlush();
-        std::vector<DWORD> p(bits_, bits_ + width_ * height_);
-        for (DWORD& d : p) d &= 0xFFFFFF;
-        return p;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    DWORD* bits_ = nullptr;
-};
+using Picture = testing::DibPicture;
 
 // Where two pictures of the band differ: "same", or how many pixels and the first.
 std::string difference(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    int count = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && count++ == 0) first = i;
-    return count == 0 ? "same"
-                      : std::to_string(count) + " pixels, first at " + std::to_string(first % kBandWidth) + "," +
-                            std::to_string(first / kBandWidth);
+    return testing::difference(a, b, kBandWidth);
 }
 
 class CreditsFrames : public ::testing::Test {
@@ -145,6 +108,21 @@ TEST_F(CreditsFrames, EveryStepShowsTheFrameTheWindowPaintedBefore) {
         // Each step is drawn as it is made, with no paint in between.
         credits.setTop(at);
         ASSERT_EQ(difference(shown(), painted(at)), "same") << "top " << at;
+    }
+    EXPECT_TRUE(static_cast<win32::Win32TransLabel&>(credits).stamped()) << "the frames came from the learned stamp";
+}
+
+TEST_F(CreditsFrames, StepsAfterMovesWhileHiddenShowTheFrameTheWindowPaintedBefore) {
+    credits.setTop(100);
+    // Moved while hidden: nothing is drawn until the window shows again.
+    window->setVisible(false);
+    for (int top = 99; top >= 90; --top) credits.setTop(top);
+    window->setVisible(true);
+    pump();
+    ASSERT_EQ(difference(shown(), painted(90)), "same");
+    for (int top = 89; top >= 80; --top) {
+        credits.setTop(top);
+        ASSERT_EQ(difference(shown(), painted(top)), "same") << "top " << top;
     }
 }
 
