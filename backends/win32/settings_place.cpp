@@ -53,7 +53,28 @@ Text shellFolder(int csidl) {
     return textFromWide(buffer);
 }
 
-Text applicationDataFolder() { return shellFolder(CSIDL_APPDATA); }
+// The shell keeps the user's folders in the registry, the application data
+// as a value with %VARIABLES% in it; read there, a start that uses the
+// fallback loads no shell library (a good part of the memory of a start
+// under Wine). Where the value is missing or names no folder, the shell is
+// asked.
+Text applicationDataFolder() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                        0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        wchar_t stored[MAX_PATH] = {};
+        DWORD type = 0, size = sizeof stored - sizeof(wchar_t);
+        const LSTATUS read = ::RegQueryValueExW(key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size);
+        ::RegCloseKey(key);
+        wchar_t expanded[MAX_PATH] = {};
+        if (read == ERROR_SUCCESS && (type == REG_EXPAND_SZ || type == REG_SZ) &&
+            ::ExpandEnvironmentStringsW(stored, expanded, MAX_PATH) - 1 < MAX_PATH) {
+            const Text folder = textFromWide(expanded);
+            if (!folder.empty() && isFolder(folder)) return folder;
+        }
+    }
+    return shellFolder(CSIDL_APPDATA);
+}
 
 SettingsPlace chooseSettingsPlace(TextView preferred, const std::function<Text()>& appData) {
     Text folder(preferred);

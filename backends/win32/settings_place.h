@@ -15,8 +15,8 @@ namespace yy::win32 {
 Text defaultSettingsFolder();
 Text settingsFileName();
 
-// The user's application-data folder (SHGetFolderPathW, CSIDL_APPDATA);
-// empty when the system cannot tell.
+// The user's application-data folder (the one SHGetFolderPathW names for
+// CSIDL_APPDATA); empty when the system cannot tell.
 Text applicationDataFolder();
 // A shell folder by its CSIDL number (the desktop, the application data);
 // empty where the shell does not know it.

@@ -95,9 +95,7 @@ void Win32SuperBar::paint(HWND hwnd) {
     HDC dc = ::CreateCompatibleDC(target);
     HBITMAP buffer = ::CreateCompatibleBitmap(target, std::max(1, width()), std::max(1, height()));
     HGDIOBJ old = ::SelectObject(dc, buffer);
-    if (spec().trackFromSkin && window_.skin()) {
-        tile(dc, window_.skin(), r, left(), top());
-    } else {
+    if (!spec().trackFromSkin || !window_.drawSkin(dc, r, left(), top())) {
         ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
         RECT groove{0, height() / 2 - 2, width(), height() / 2 + 2};
         HBRUSH g = ::CreateSolidBrush(RGB(214, 210, 222));

@@ -104,7 +104,6 @@ Win32Window::~Win32Window() {
         ::DeleteDC(buffer_);
     }
     if (composed_) ::DeleteObject(composed_);
-    if (skinPattern_) ::DeleteObject(skinPattern_);
     if (skin_) ::DeleteObject(skin_);
     if (icon_) ::DestroyIcon(icon_);
 }
@@ -113,12 +112,39 @@ void Win32Window::destroyLater() {
     if (hwnd_) ::PostMessageA(hwnd_, kDestroyMessage, 0, 0);
 }
 
+const DibPicture& Win32Window::skinPicture() const {
+    if (!skinRead_) {
+        skinRead_ = true;
+        std::string_view bytes;
+        if (dynamic_cast<const ResourceAssets*>(&system_.assets())) bytes = ResourceAssets::inPlace(spec().skin);
+        if (bytes.empty()) {
+            skinBytes_ = system_.assets().bytes(spec().skin);
+            bytes = skinBytes_;
+        }
+        skinPicture_ = dibFromBytes(bytes);
+        if (!skinPicture_) std::string().swap(skinBytes_);  // skin() reads them again
+    }
+    return skinPicture_;
+}
+
 HBITMAP Win32Window::skin() const {
     if (!skinMade_) {
         skinMade_ = true;
         skin_ = bitmapFromBytes(system_.assets().bytes(spec().skin));
     }
     return skin_;
+}
+
+bool Win32Window::drawSkin(HDC dc, const RECT& r, int originX, int originY) const {
+    if (const DibPicture& picture = skinPicture()) {
+        tile(dc, picture, r, originX, originY);
+        return true;
+    }
+    if (HBITMAP bitmap = skin()) {
+        tile(dc, bitmap, r, originX, originY);
+        return true;
+    }
+    return false;
 }
 
 void Win32Window::resizeTo(int width, int height) {
@@ -421,12 +447,7 @@ const DWORD* Win32Window::beneath() {
     if (picture) {
         HGDIOBJ old = ::SelectObject(dc, picture);
         const RECT face{0, 0, bufferSize_.cx, bufferSize_.cy};
-        if (HBITMAP skinPicture = skin()) {
-            if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(skinPicture);
-            tile(dc, skinPattern_, face, 0, 0);
-        } else {
-            ::FillRect(dc, &face, ::GetSysColorBrush(COLOR_BTNFACE));
-        }
+        if (!drawSkin(dc, face, 0, 0)) ::FillRect(dc, &face, ::GetSysColorBrush(COLOR_BTNFACE));
         ::GdiFlush();
         const auto* pixels = static_cast<const DWORD*>(bits);
         beneath_.assign(pixels, pixels + count);
@@ -450,12 +471,7 @@ void Win32Window::compose(HDC target, HRGN region, const RECT& part) {
     }
     Canvas canvas{bufferBits_, bufferSize_.cx, bufferSize_.cy, {}};
     ::SelectClipRgn(dc, region);
-    if (HBITMAP face = skin()) {
-        if (!skinPattern_) skinPattern_ = ::CreatePatternBrush(face);
-        tile(dc, skinPattern_, part, 0, 0);
-    } else {
-        ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    if (!drawSkin(dc, part, 0, 0)) ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNFACE));
     ::SetBkMode(dc, TRANSPARENT);
     // The lowest control first, so each one covers those stacked beneath;
     // those outside the part are left alone.

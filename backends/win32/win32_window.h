@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/win32/win32_assets.h"
 #include "platform/window.h"
 
 namespace yy::win32 {
@@ -54,8 +55,17 @@ public:
     void destroyLater() override;
 
     HWND hwnd() const { return hwnd_; }
-    // Made at the first paint: nothing before the window shows needs it.
+    // The skin's pixels where they lie (in the program's resources, or in
+    // bytes kept here for other assets), read at the first paint: nothing
+    // before the window shows needs them.
+    const DibPicture& skinPicture() const;
+    // The skin as a bitmap, made when first asked for: the window draws
+    // from skinPicture(), and from this only a skin that is not such a
+    // picture.
     HBITMAP skin() const;
+    // Fills `r` of `dc` with the skin, its top-left at (-originX, -originY);
+    // false when there is no skin.
+    bool drawSkin(HDC dc, const RECT& r, int originX, int originY) const;
     Win32WindowSystem& system() { return system_; }
     // Repaints the skin and the painted controls in `r` now (a hidden
     // window is painted whole when it shows), or at the next paint.
@@ -144,7 +154,9 @@ private:
     HDC ownDc_ = nullptr;  // an owned window's DC of its own (CS_OWNDC)
     mutable HBITMAP skin_ = nullptr;
     mutable bool skinMade_ = false;
-    HBRUSH skinPattern_ = nullptr;  // made at the first paint
+    mutable std::string skinBytes_;
+    mutable DibPicture skinPicture_;
+    mutable bool skinRead_ = false;
     // The face is composed here before it goes to the screen; kept from
     // paint to paint, as large as the window.
     HDC buffer_ = nullptr;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "backends/win32/win32_assets.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_icons.h"
 #include "backends/win32/win32_window.h"
@@ -354,6 +356,80 @@ TEST(Win32Icons, TheWindowAndTrayIconsComeFromIconFileBytes) {
     EXPECT_TRUE(window->hasTrayIcon());
     window->setTrayIcon({});
     EXPECT_FALSE(window->hasTrayIcon());
+}
+
+// A picture repeated over a face from its pixels as they lie in the file's
+// bytes is the picture the bitmap made of them gives: each pixel from its
+// own place, the repeats lined up with the origin. A top-down file is left
+// to the bitmap.
+TEST(Win32Pictures, RepeatedFromThePixelsAsTheyLieAsFromTheBitmap) {
+    constexpr int kWidth = 3, kHeight = 2, kFaceWidth = 8, kFaceHeight = 5;
+    // The colour of the picture's pixel (x, y), counted from its top-left.
+    auto colour = [](int x, int y) { return DWORD(0x102030 * (1 + x + kWidth * y)) & 0xFFFFFF; };
+    // 24 bits a pixel, or 32 with the masks in a version-4 header (as the
+    // build makes the skins), the fourth byte opaque.
+    auto bmp = [&](bool bottomUp, int bits) {
+        const int stride = (kWidth * bits / 8 + 3) / 4 * 4;
+        BITMAPV4HEADER header{};
+        header.bV4Size = bits == 32 ? sizeof header : sizeof(BITMAPINFOHEADER);
+        header.bV4Width = kWidth;
+        header.bV4Height = bottomUp ? kHeight : -kHeight;
+        header.bV4Planes = 1;
+        header.bV4BitCount = WORD(bits);
+        header.bV4V4Compression = bits == 32 ? BI_BITFIELDS : BI_RGB;
+        header.bV4RedMask = 0xFF0000, header.bV4GreenMask = 0xFF00, header.bV4BlueMask = 0xFF;
+        header.bV4AlphaMask = 0xFF000000;
+        BITMAPFILEHEADER file{0x4D42, 0, 0, 0, DWORD(sizeof(BITMAPFILEHEADER) + header.bV4Size)};
+        std::string bytes(file.bfOffBits + stride * kHeight, '\0');
+        file.bfSize = DWORD(bytes.size());
+        std::memcpy(bytes.data(), &file, sizeof file);
+        std::memcpy(bytes.data() + sizeof file, &header, header.bV4Size);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const DWORD c = colour(x, y) | (bits == 32 ? 0xFF000000 : 0);
+                std::memcpy(bytes.data() + file.bfOffBits + stride * (bottomUp ? kHeight - 1 - y : y) + bits / 8 * x,
+                            &c, bits / 8);
+            }
+        return bytes;
+    };
+    auto face = [&](auto draw) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kFaceWidth, -kFaceHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD* bits = nullptr;
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        HGDIOBJ old = ::SelectObject(dc, target);
+        draw(dc);
+        ::GdiFlush();
+        std::vector<DWORD> pixels(bits, bits + kFaceWidth * kFaceHeight);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        ::SelectObject(dc, old);
+        ::DeleteObject(target);
+        ::DeleteDC(dc);
+        return pixels;
+    };
+    // The face's (1, 1) to its end, the picture's top-left at (-1, 0).
+    const RECT part{1, 1, kFaceWidth, kFaceHeight};
+    std::vector<DWORD> expected(kFaceWidth * kFaceHeight, 0);
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) expected[y * kFaceWidth + x] = colour((x + 1) % kWidth, y % kHeight);
+    for (int bits : {24, 32}) {
+        for (bool bottomUp : {true, false}) {
+            const std::string bytes = bmp(bottomUp, bits);
+            const win32::DibPicture picture = win32::dibFromBytes(bytes);
+            ASSERT_EQ(bool(picture), bottomUp) << bits;
+            if (picture) {
+                EXPECT_EQ(face([&](HDC dc) { win32::tile(dc, picture, part, 1, 0); }), expected) << "in place, " << bits;
+            }
+            HBITMAP bitmap = win32::bitmapFromBytes(bytes);
+            EXPECT_EQ(face([&](HDC dc) { win32::tile(dc, bitmap, part, 1, 0); }), expected)
+                << "bitmap, " << bits << (bottomUp ? " bottom-up" : " top-down");
+            ::DeleteObject(bitmap);
+            // Cut short: nothing to draw.
+            EXPECT_FALSE(win32::dibFromBytes(std::string_view(bytes).substr(0, bytes.size() - 1))) << bits;
+        }
+    }
+    EXPECT_FALSE(win32::dibFromBytes("BM not a picture"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // application-data folder. (The settings file's Windows calls pass the
 // contract of tests/contract/.)
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(SettingsPlace, TheFixedFolderWhenItCanBeMadeElseApplicationData) {
     }
     EXPECT_EQ(win32::defaultSettingsFolder(), "D:\\Program Files\\柚柚音乐");
     EXPECT_FALSE(win32::applicationDataFolder().empty());
+}
+
+// The folder is the shell's own, found without loading the shell's library.
+TEST(SettingsPlace, ApplicationDataIsTheShellsFolderWithoutTheShell) {
+    ASSERT_EQ(::GetModuleHandleA("shell32.dll"), nullptr);
+    const Text folder = win32::applicationDataFolder();
+    EXPECT_EQ(::GetModuleHandleA("shell32.dll"), nullptr);
+    EXPECT_EQ(folder, win32::shellFolder(CSIDL_APPDATA));
+    EXPECT_FALSE(folder.empty());
 }
 
 TEST(SettingsPlace, AFallbackPlaceKeepsSettingsFromOneStartToTheNext) {
