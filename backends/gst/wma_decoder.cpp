@@ -7,6 +7,8 @@
 // into what the output takes.
 #include "backends/gst/wma_decoder.h"
 
+#include "backends/posix/bound_function.h"
+
 #include <dlfcn.h>
 #include <gst/audio/gstaudiodecoder.h>
 #include <gst/gst.h>
@@ -43,12 +45,6 @@ struct Av {
     decltype(&::av_frame_free) frame_free = nullptr;
     decltype(&::av_mallocz) mallocz = nullptr;
     decltype(&::av_channel_layout_default) channel_layout_default = nullptr;
-
-    template <typename F>
-    static bool bind(void* library, F& function, const char* name) {
-        function = reinterpret_cast<F>(::dlsym(library, name));
-        return function != nullptr;
-    }
 };
 
 // Null when either library is missing: no wma can be decoded then.
@@ -58,19 +54,19 @@ const Av* av() {
         void* codec = ::dlopen(YY_AV_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
         void* util = codec ? ::dlopen(YY_AV_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
         if (!codec || !util) return static_cast<const Av*>(nullptr);
-        const bool all = Av::bind(codec, a.find_decoder, "avcodec_find_decoder") &&
-                         Av::bind(codec, a.alloc_context3, "avcodec_alloc_context3") &&
-                         Av::bind(codec, a.open2, "avcodec_open2") &&
-                         Av::bind(codec, a.free_context, "avcodec_free_context") &&
-                         Av::bind(codec, a.send_packet, "avcodec_send_packet") &&
-                         Av::bind(codec, a.receive_frame, "avcodec_receive_frame") &&
-                         Av::bind(codec, a.flush_buffers, "avcodec_flush_buffers") &&
-                         Av::bind(codec, a.packet_alloc, "av_packet_alloc") &&
-                         Av::bind(codec, a.packet_free, "av_packet_free") &&
-                         Av::bind(util, a.frame_alloc, "av_frame_alloc") &&
-                         Av::bind(util, a.frame_free, "av_frame_free") &&
-                         Av::bind(util, a.mallocz, "av_mallocz") &&
-                         Av::bind(util, a.channel_layout_default, "av_channel_layout_default");
+        const bool all = posix::bindFunction(codec, a.find_decoder, "avcodec_find_decoder") &&
+                         posix::bindFunction(codec, a.alloc_context3, "avcodec_alloc_context3") &&
+                         posix::bindFunction(codec, a.open2, "avcodec_open2") &&
+                         posix::bindFunction(codec, a.free_context, "avcodec_free_context") &&
+                         posix::bindFunction(codec, a.send_packet, "avcodec_send_packet") &&
+                         posix::bindFunction(codec, a.receive_frame, "avcodec_receive_frame") &&
+                         posix::bindFunction(codec, a.flush_buffers, "avcodec_flush_buffers") &&
+                         posix::bindFunction(codec, a.packet_alloc, "av_packet_alloc") &&
+                         posix::bindFunction(codec, a.packet_free, "av_packet_free") &&
+                         posix::bindFunction(util, a.frame_alloc, "av_frame_alloc") &&
+                         posix::bindFunction(util, a.frame_free, "av_frame_free") &&
+                         posix::bindFunction(util, a.mallocz, "av_mallocz") &&
+                         posix::bindFunction(util, a.channel_layout_default, "av_channel_layout_default");
         return all ? static_cast<const Av*>(&a) : nullptr;
     }();
     return bound;

@@ -1,5 +1,7 @@
 #include "backends/qt/jpeg_file.h"
 
+#include "backends/posix/bound_function.h"
+
 #include <dlfcn.h>
 
 #include <csetjmp>
@@ -25,12 +27,6 @@ struct Jpeg {
     decltype(&::jpeg_read_scanlines) read_scanlines = nullptr;
     decltype(&::jpeg_finish_decompress) finish_decompress = nullptr;
     decltype(&::jpeg_destroy_decompress) destroy_decompress = nullptr;
-
-    template <typename F>
-    static bool bind(void* library, F& function, const char* name) {
-        function = reinterpret_cast<F>(::dlsym(library, name));
-        return function != nullptr;
-    }
 };
 
 // The library of the version the program was built against, loaded for
@@ -40,14 +36,14 @@ struct Jpeg {
 // read then).
 struct LoadedJpeg {
     LoadedJpeg() : library(::dlopen(YY_JPEG_SONAME(JPEG_LIB_VERSION), RTLD_NOW | RTLD_LOCAL)) {
-        bound = library && Jpeg::bind(library, functions.std_error, "jpeg_std_error") &&
-                Jpeg::bind(library, functions.CreateDecompress, "jpeg_CreateDecompress") &&
-                Jpeg::bind(library, functions.mem_src, "jpeg_mem_src") &&
-                Jpeg::bind(library, functions.read_header, "jpeg_read_header") &&
-                Jpeg::bind(library, functions.start_decompress, "jpeg_start_decompress") &&
-                Jpeg::bind(library, functions.read_scanlines, "jpeg_read_scanlines") &&
-                Jpeg::bind(library, functions.finish_decompress, "jpeg_finish_decompress") &&
-                Jpeg::bind(library, functions.destroy_decompress, "jpeg_destroy_decompress");
+        bound = library && posix::bindFunction(library, functions.std_error, "jpeg_std_error") &&
+                posix::bindFunction(library, functions.CreateDecompress, "jpeg_CreateDecompress") &&
+                posix::bindFunction(library, functions.mem_src, "jpeg_mem_src") &&
+                posix::bindFunction(library, functions.read_header, "jpeg_read_header") &&
+                posix::bindFunction(library, functions.start_decompress, "jpeg_start_decompress") &&
+                posix::bindFunction(library, functions.read_scanlines, "jpeg_read_scanlines") &&
+                posix::bindFunction(library, functions.finish_decompress, "jpeg_finish_decompress") &&
+                posix::bindFunction(library, functions.destroy_decompress, "jpeg_destroy_decompress");
     }
     ~LoadedJpeg() {
         if (library) ::dlclose(library);
