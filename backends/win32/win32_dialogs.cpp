@@ -5,6 +5,7 @@
 
 #include "backends/win32/system_function.h"
 #include "backends/win32/win32_text.h"
+#include "backends/win32/win32_timer.h"
 
 namespace yy::win32 {
 
@@ -22,15 +23,20 @@ auto* openFileDialog() {
 
 }  // namespace
 
+// Each dialog runs a loop of its own: the timers tick on through it.
+
 bool Win32Dialogs::askYesNo(const Text& text, const Text& caption) {
+    TimerSchedule::Lent timers;
     return ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
 }
 
 void Win32Dialogs::inform(const Text& text, const Text& caption) {
+    TimerSchedule::Lent timers;
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL);
 }
 
 std::vector<Text> Win32Dialogs::pickFiles(const Text& title, const Text& filter) {
+    TimerSchedule::Lent timers;
     // "name|pattern" becomes "name\0pattern\0\0".
     std::wstring filters = wideFromText(filter);
     for (wchar_t& c : filters)

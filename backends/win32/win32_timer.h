@@ -1,18 +1,91 @@
 #pragma once
-// Timer: a timer of its window (WM_TIMER with the timer's own id); the
-// window's timers end with the window.
+// Timers on the user-interface thread, kept by the program itself rather
+// than as WM_TIMER messages.
+//
+// The message loop that holds them (the window system's) waits for the next
+// due time together with the thread's messages: a quiet tick costs one wait,
+// where a WM_TIMER costs fetching the message, finding the queue empty and
+// waiting again. A loop that is not ours (a message box, the open dialog, a
+// scroll bar's drag, a caller pumping messages by hand) dispatches messages
+// but knows nothing of the schedule; whenever no loop of ours holds it, one
+// system timer stands in and ticks whatever is due.
+//
+// Like the system's timers, a timer late by more than a period ticks once
+// and keeps its rhythm: the missed ticks are dropped, not caught up.
 #include <windows.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/components.h"
 
 namespace yy::win32 {
 
 class Win32Window;
+class Win32Timer;
 
+class TimerSchedule {
+public:
+    // The user-interface thread's schedule.
+    static TimerSchedule& ofThread();
+
+    void start(Win32Timer& timer, int ms);
+    void stop(const Win32Timer& timer);
+    void stopAllOf(const Win32Window& window);
+
+    // Ticks every timer that is due, each once, in the order they fell due.
+    void tickDue();
+    // Milliseconds until the next timer is due (0 when one is), INFINITE
+    // when none runs.
+    DWORD untilNext() const;
+
+    // While it lives, the loop that creates it holds the schedule and the
+    // stand-in timer is off. Nested loops of ours hold it in turn.
+    class Held {
+    public:
+        Held();
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        bool before_;
+    };
+    // While it lives, a loop that is not ours may run: the stand-in ticks.
+    class Lent {
+    public:
+        Lent();
+        ~Lent();
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+
+    private:
+        bool before_;
+    };
+
+private:
+    struct Entry {
+        Win32Timer* timer;
+        std::int64_t due;     // in microseconds of the performance counter
+        std::int64_t period;  // microseconds
+    };
+    static std::int64_t now();
+    static void CALLBACK standInTicked(HWND, UINT, UINT_PTR, DWORD);
+    void setHeld(bool held);
+    // The stand-in follows the schedule whenever no loop of ours holds it.
+    void updateStandIn();
+
+    std::vector<Entry> entries_;
+    bool held_ = false;
+    UINT_PTR standIn_ = 0;
+};
+
+// A timer of its window: it ends with the window.
 class Win32Timer final : public Timer {
 public:
-    Win32Timer(const ControlSpec& spec, Win32Window& window, UINT_PTR id);
-    UINT_PTR id() const { return id_; }
+    Win32Timer(const ControlSpec& spec, Win32Window& window);
+    ~Win32Timer() override;
+    const Win32Window& window() const { return window_; }
 
 protected:
     void startTicking(int ms) override;
@@ -20,7 +93,6 @@ protected:
 
 private:
     Win32Window& window_;
-    UINT_PTR id_;
 };
 
 }  // namespace yy::win32

@@ -64,7 +64,6 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
     // a frame of the about window's credits.
     if (owner) ownDc_ = ::GetDC(hwnd_);
 
-    UINT_PTR timerId = 1;
     for (const ControlSpec& c : spec.controls) {
         std::unique_ptr<Control> control;
         switch (c.kind) {
@@ -88,7 +87,7 @@ Win32Window::Win32Window(const WindowSpec& spec, Win32Window* owner, Win32Window
             control = std::move(p);
             break;
         }
-        case ControlKind::Timer: control = std::make_unique<Win32Timer>(c, *this, timerId++); break;
+        case ControlKind::Timer: control = std::make_unique<Win32Timer>(c, *this); break;
         case ControlKind::MediaPlay: control = system.makeMediaPlay(c); break;
         }
         if (!control) continue;
@@ -564,10 +563,6 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         pressing_ = false;
         return 0;
-    case WM_TIMER:
-        for (const auto& c : controls())
-            if (auto* t = dynamic_cast<Win32Timer*>(c.get()); t && t->id() == wParam) t->fireTick();
-        return 0;
     case WM_COMMAND:
         if (auto* edit = dynamic_cast<Win32EditBox*>(controlOf(reinterpret_cast<HWND>(lParam)))) {
             if (HIWORD(wParam) == EN_CHANGE) edit->edited();
@@ -639,8 +634,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         keyboard_ = nullptr;
         fireWillBeDestroyed();
         if (trayIcon_) removeTrayIcon();
-        for (const auto& c : controls())
-            if (auto* t = dynamic_cast<Win32Timer*>(c.get())) ::KillTimer(hwnd_, t->id());
+        TimerSchedule::ofThread().stopAllOf(*this);
         hwnd_ = nullptr;
         ownDc_ = nullptr;
         system_.windowDestroyed(this);

@@ -1,8 +1,10 @@
 #include "backends/win32/win32_window_system.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "backends/win32/win32_media_keys.h"
+#include "backends/win32/win32_timer.h"
 #include "backends/win32/win32_window.h"
 
 namespace yy::win32 {
@@ -42,29 +44,48 @@ bool Win32WindowSystem::tabbed(HWND from) const {
     return false;
 }
 
+// One message: what the loop itself does with the keyboard, or the window's
+// own handling. The timers tick meanwhile if a loop of someone else's runs.
+void Win32WindowSystem::handle(MSG& msg) {
+    // A media key pressed in any of our windows, or one of our hot keys.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_HOTKEY) && mediaKey(msg.message, msg.wParam, msg.lParam))
+        return;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+        HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+        for (const auto& w : windows_)
+            if (w->hwnd() == root && w->spec().escCloses) w->destroyLater();
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && tabbed(msg.hwnd)) return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+}
+
+// Waits for whichever comes first, a message or the next timer; a quiet
+// tick asks the system nothing else. The messages that are there are
+// handled before any wait, with the timers lent out meanwhile (handling
+// one may run a loop of its own).
 int Win32WindowSystem::run() {
     if (windows_.empty()) return 0;
+    TimerSchedule& timers = TimerSchedule::ofThread();
+    TimerSchedule::Held held;
     MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // A media key pressed in any of our windows, or one of our hot keys.
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_HOTKEY) && mediaKey(msg.message, msg.wParam, msg.lParam)) {
-            gone_.clear();
-            continue;
-        }
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-            for (const auto& w : windows_)
-                if (w->hwnd() == root && w->spec().escCloses) w->destroyLater();
-        }
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && tabbed(msg.hwnd)) {
-            gone_.clear();
-            continue;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+    bool messages = true;
+    for (;;) {
+        timers.tickDue();
         gone_.clear();
+        if (messages) {
+            std::optional<TimerSchedule::Lent> lent;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) return int(msg.wParam);
+                if (!lent) lent.emplace();
+                handle(msg);
+                gone_.clear();
+            }
+        }
+        // Returns at once while input is waiting, even input seen before.
+        messages = ::MsgWaitForMultipleObjectsEx(0, nullptr, timers.untilNext(), QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
+                   WAIT_TIMEOUT;
     }
-    return int(msg.wParam);
 }
 
 }  // namespace yy::win32

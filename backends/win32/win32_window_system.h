@@ -48,6 +48,7 @@ public:
 
 private:
     bool tabbed(HWND from) const;
+    void handle(MSG& msg);
 
     const Assets& assets_;
     MediaFactory media_;

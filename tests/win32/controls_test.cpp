@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "backends/win32/win32_assets.h"
+#include "backends/win32/win32_dialogs.h"
 #include "backends/win32/win32_fonts.h"
 #include "backends/win32/win32_icons.h"
 #include "backends/win32/win32_window.h"
@@ -205,6 +210,90 @@ TEST_F(Win32Controls, TransLabelPressesTimersOpacityAndEsc) {
     EXPECT_EQ(system.run(), 0) << "Esc closes the last window and the loop ends";
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(system.windowCount(), 0u);
+}
+
+// Ends a stage whose ticks never come, so that it fails instead of
+// waiting for ever: closes the stage's message box and ends its loops.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this, loop = ::GetCurrentThreadId()] {
+              std::unique_lock lock(mutex_);
+              while (!ended_.wait_for(lock, std::chrono::seconds(30), [&] { return done_; })) {
+                  ::PostMessageA(::FindWindowA(nullptr, "计时"), WM_COMMAND, IDOK, 0);
+                  ::PostThreadMessageA(loop, WM_QUIT, 99, 0);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The timers tick through the window system's own loop, and on through the
+// loops of others: one a press runs (as a scroll bar's drag does), and a
+// message box a tick opens. Each stage ends only if the ticks come.
+TEST_F(Win32Controls, TimersTickInTheLoopAndInLoopsOfOthers) {
+    auto& timer = window->control<Timer>("时钟1");
+    int ticks = 0;
+    timer.onTick = [&] {
+        if (++ticks == 3) timer.setPeriod(15);  // another period: it keeps ticking
+        if (ticks == 6) {
+            timer.setPeriod(0);
+            ::PostQuitMessage(7);
+        }
+    };
+    Watchdog watchdog;
+    timer.setPeriod(10);
+    EXPECT_EQ(system.run(), 7);
+    EXPECT_EQ(ticks, 6) << "a stopped timer ticks no more";
+
+    // A press that runs a loop of its own until the timer has ticked thrice.
+    auto& label = window->control<TransLabel>("透明标签1");
+    int inPress = 0;
+    bool pressing = false;
+    timer.onTick = [&] { inPress += pressing; };
+    label.onLeftDown = [&](const PressInfo&) {
+        pressing = true;
+        MSG msg;
+        while (inPress < 3 && ::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
+        pressing = false;
+        ::PostQuitMessage(0);
+    };
+    timer.setPeriod(10);
+    ::PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 45));
+    EXPECT_EQ(system.run(), 0);
+    EXPECT_EQ(inPress, 3);
+
+    // A tick that opens a message box; the ticks in its loop close it.
+    win32::Win32Dialogs dialogs;
+    int inBox = 0;
+    bool boxOpen = false;
+    label.onLeftDown = nullptr;
+    timer.onTick = [&] {
+        if (boxOpen) {
+            if (++inBox == 3) ::PostMessageA(::FindWindowA(nullptr, "计时"), WM_COMMAND, IDOK, 0);
+            return;
+        }
+        boxOpen = true;
+        dialogs.inform("时钟在对话框里照走", "计时");
+        boxOpen = false;
+        timer.setPeriod(0);
+        ::PostQuitMessage(0);
+    };
+    EXPECT_EQ(system.run(), 0);
+    EXPECT_GE(inBox, 3);
+    EXPECT_FALSE(boxOpen);
 }
 
 // The keyboard, on a window with a table of names: Tab goes through the

@@ -20,8 +20,9 @@
 #      strips but not by a link;
 #   4. the main window dragged against the top and the left edge docks
 #      when the pointer leaves and comes back when it returns.
-# What the row draws is read from a trace of the program's DrawTextW and
-# SetTimer calls; what the boxes hold, from the clipboard after a copy.
+# What the row draws is read from a trace of the program's DrawTextW calls,
+# when its check starts and stops from what the timers tell a debugger;
+# what the boxes hold, from the clipboard after a copy.
 # Screenshots stay in SHOT_DIR.
 #
 #   window_e2e.sh PROGRAM.exe WINE_ROOT SHOT_DIR none|openbox
@@ -70,7 +71,7 @@ printf '[配置]\r\n透明度=255\r\n背景颜色=16764671\r\n文本颜色=12632
   iconv -f utf-8 -t gbk >"$settings"
 # The trace names only the calls read below.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.DrawTextW;user32.SetTimer;user32.KillTimer' /f >/dev/null 2>&1
+  /d 'user32.DrawTextW' /f >/dev/null 2>&1
 # The desktop's browser, as the shell finds it: records what it is given.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
@@ -78,7 +79,7 @@ chmod +x "$work/bin/xdg-open"
 : >"$work/opened"
 
 trace="$work/trace"
-PATH="$work/bin:$PATH" WINEDEBUG=+relay wine "$exe" >/dev/null 2>"$trace" &
+PATH="$work/bin:$PATH" WINEDEBUG=+relay,+debugstr wine "$exe" >/dev/null 2>"$trace" &
 pid=$!
 
 # The program's visible window of that size; prints its id.
@@ -134,6 +135,16 @@ traced() {
 # first match would fail the pipeline.)
 drawn_since() { tail -n +"$1" "$trace" | grep -a -F 'DrawTextW(' | grep -a -F "\"$(traced "$2")\"" >/dev/null; }
 lines() { wc -l <"$trace"; }
+# A text as a trace shows the program's own (GBK) strings: "\xca" for
+# each byte beyond ASCII.
+gbk_said() {
+  printf '%s' "$1" | iconv -f utf-8 -t gbk | perl -ne 'print map { ord() < 128 ? $_ : sprintf "\\x%02x", ord } split //'
+}
+# What the shutdown row's check timer (时钟3) told since line $1, each line
+# holding $2: "1000 ms" when it starts, "stopped" when it stops.
+check_timer_said() {
+  tail -n +"$1" "$trace" | grep -a -F 'OutputDebugStringA' | grep -a -F "$(gbk_said 时钟3): $2"
+}
 # What a box holds: all of it selected and copied, then read from the
 # clipboard until it reads $2 (a copy can take a moment to arrive) or 3 s
 # have passed; prints what it read last. Each check below expects a text
@@ -231,8 +242,8 @@ held=$(box_text 100 05)
 yy_poll 5 drawn_since "$from" 点击可取消 || fail "the row did not arm with hour 0 still typed"
 drawn_since "$from" 设定成功！ || fail "no 设定成功！ while arming"
 drawn_since "$from" 关机的时间为: || fail "the caption did not change to 关机的时间为:"
-tail -n +"$from" "$trace" | grep -a 'SetTimer([0-9a-f]*,00000001,000003e8' >/dev/null ||
-  fail "arming did not start the one-second check: $(tail -n +"$from" "$trace" | grep -a 'Call user32.SetTimer')"
+check_timer_said "$from" '1000 ms' >/dev/null ||
+  fail "arming did not start the one-second check: $(check_timer_said "$from" '')"
 held=$(box_text 140 99)
 [[ $held == 99 ]] || fail "the minute box holds '$held', not 99"
 held=$(box_text 100 5)
@@ -245,10 +256,8 @@ yy_poll 5 drawn_since "$from" 点击此处确定 || fail "a second click did not
 drawn_since "$from" 已成功取消 || fail "no 已成功取消 while cancelling"
 drawn_since "$from" 设定关机的时间: || fail "the caption did not change to 设定关机的时间:"
 # The last word on the check's timer since arming: stopped.
-last_check_timer() {
-  tail -n +"$1" "$trace" | grep -a -E 'Call user32.(SetTimer|KillTimer)\([0-9a-f]*,00000001' | tail -1
-}
-last_check_timer "$armed" | grep -a -q KillTimer || fail "cancelling did not stop the check"
+last_check_timer() { check_timer_said "$1" '' | tail -1; }
+last_check_timer "$armed" | grep -a -q stopped || fail "cancelling did not stop the check"
 # A click during 设定成功！ waits for the handler, then cancels at once.
 sleep 0.6  # not a double-click with the click before
 from=$(lines)
@@ -268,7 +277,7 @@ expected="$(traced 设定成功！) $(traced 点击可取消) $(traced 已成功
 cancelled_after_the_wait() { [[ "$(texts_since "$from")" == "$expected" ]]; }
 yy_poll 5 cancelled_after_the_wait ||
   fail "a click during 设定成功！ did not cancel after the wait (drawn: $(texts_since "$from"))"
-last_check_timer "$from" | grep -a -q KillTimer || fail "the click during 设定成功！ left the check running"
+last_check_timer "$from" | grep -a -q stopped || fail "the click during 设定成功！ left the check running"
 click_at "$main" 100 420
 xdotool key End shift+Home BackSpace
 xdotool type '0'
@@ -282,7 +291,7 @@ yy_poll 10 window_sized 240x400 >/dev/null || stop "the panel did not fold in"
 sleep 0.6  # no double-click
 click_at "$main" 120 392
 yy_poll 10 window_sized 240x504 >/dev/null || stop "the panel did not fold out"
-tail -n +"$from" "$trace" | grep -a 'SetTimer([0-9a-f]*,00000001,' >/dev/null && fail "an emptied hour box armed the row"
+check_timer_said "$from" ' ms' >/dev/null && fail "an emptied hour box armed the row"
 drawn_since "$from" 设定成功！ && fail "an emptied hour box reported 设定成功！"
 
 # 3. The about window: the ring at the top right.
