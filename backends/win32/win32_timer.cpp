@@ -101,11 +101,6 @@ void TimerSchedule::updateStandIn() {
 
 void CALLBACK TimerSchedule::standInTicked(HWND, UINT, UINT_PTR, DWORD) { ofThread().tickDue(); }
 
-TimerSchedule::Held::Held() : before_(ofThread().held_) { ofThread().setHeld(true); }
-TimerSchedule::Held::~Held() { ofThread().setHeld(before_); }
-TimerSchedule::Lent::Lent() : before_(ofThread().held_) { ofThread().setHeld(false); }
-TimerSchedule::Lent::~Lent() { ofThread().setHeld(before_); }
-
 Win32Timer::Win32Timer(const ControlSpec& spec, Win32Window& window) : Timer(spec), window_(window) {}
 
 Win32Timer::~Win32Timer() { TimerSchedule::ofThread().stop(*this); }

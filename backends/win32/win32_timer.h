@@ -39,29 +39,23 @@ public:
     // when none runs.
     DWORD untilNext() const;
 
-    // While it lives, the loop that creates it holds the schedule and the
-    // stand-in timer is off. Nested loops of ours hold it in turn.
-    class Held {
+    // While a Held lives, the loop that made it holds the schedule and the
+    // stand-in timer is off; while a Lent lives, a loop that is not ours may
+    // run and the stand-in ticks. Each gives back what was before it, so
+    // nested loops hold and lend in turn.
+    template <bool kHeld>
+    class Scope {
     public:
-        Held();
-        ~Held();
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
+        Scope() : before_(ofThread().held_) { ofThread().setHeld(kHeld); }
+        ~Scope() { ofThread().setHeld(before_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
 
     private:
         bool before_;
     };
-    // While it lives, a loop that is not ours may run: the stand-in ticks.
-    class Lent {
-    public:
-        Lent();
-        ~Lent();
-        Lent(const Lent&) = delete;
-        Lent& operator=(const Lent&) = delete;
-
-    private:
-        bool before_;
-    };
+    using Held = Scope<true>;
+    using Lent = Scope<false>;
 
 private:
     struct Entry {
