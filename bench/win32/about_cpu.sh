@@ -16,29 +16,15 @@
 # rounds, the order rotating from round to round. Prints each round and the
 # medians in per cent of one core.
 set -uo pipefail
-build=$(realpath "$1") seconds=${2:-10} rounds=${3:-3}
+seconds=${2:-10} rounds=${3:-3}
+unset DISPLAY  # a display of its own, with a Wine server of its own
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "$1"
 programs=("$build/backends/win32/youyou-music.exe")
 for other in "${@:4}"; do programs+=("$(realpath "$other")"); done
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/wine_env.sh"
-yy_wine_env "$build/wine"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-unset DISPLAY  # a display of its own, with a Wine server of its own
 timeout 20 wineserver -w 2>/dev/null
-yy_wine_display || { echo "no virtual display" >&2; exit 1; }
 for exe in "${programs[@]}"; do [[ -f $exe ]] || { echo "missing $exe (build it first)" >&2; exit 1; }; done
-settings_dir=$(yy_wine_settings_dir)
-mkdir -p "$settings_dir"
-printf '[配置]\r\n透明度=240\r\n背景颜色=16764671\r\n文本颜色=12632256\r\n标签颜色=16711824\r\n音量=100\r\n播放模式=4\r\n' |
-  iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
+yy_bench_options
 wineserver -p  # one server for every round
 # The Wine server of this prefix (others may run theirs on the machine).
 server_pid() {

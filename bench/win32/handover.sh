@@ -6,20 +6,9 @@
 #
 #   bash bench/win32/handover.sh BUILD_DIR [ROUNDS]   (BUILD_DIR: build-win32)
 set -uo pipefail
-build=$(realpath "$1") rounds=${2:-20}
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/wine_env.sh"
-yy_wine_env "$build/wine"
-work=$(mktemp -d)
-player=
-cleanup() {
-  [[ -n $player ]] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
-  wineserver -k 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-yy_wine_display || exit 1
+rounds=${2:-20}
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "$1"
 exe="$build/backends/win32/youyou-music.exe"
 [[ -x $exe ]] || { echo "missing $exe (build the win32 preset first)" >&2; exit 1; }
 
@@ -35,7 +24,7 @@ win() { printf 'Z:%s' "${1//\//\\}"; }
 echo "== Wine (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 wineserver -p
 wine "$exe" >/dev/null 2>&1 &
-player=$!
+pid=$!
 shown() { xdotool search --onlyvisible --name '^柚柚音乐$' >/dev/null 2>&1; }
 for _ in $(seq 1 600); do shown && break; sleep 0.1; done
 shown || { echo "the player did not show" >&2; exit 1; }

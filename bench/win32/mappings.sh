@@ -14,33 +14,14 @@
 #
 #   bash bench/win32/mappings.sh BUILD_DIR [OTHER.exe ...]   (BUILD_DIR: build-win32)
 set -uo pipefail
-build=$(realpath "$1")
 others=()
 for other in "${@:2}"; do others+=("$(realpath "$other")"); done
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/wine_env.sh"
-yy_wine_env "$build/wine"
-work=$(mktemp -d)
-keeper=
-cleanup() {
-  exec 3>&- 2>/dev/null
-  [[ -n $keeper ]] && wait "$keeper" 2>/dev/null
-  wineserver -k 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-yy_wine_display || exit 1
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "$1"
 program="$build/backends/win32/youyou-music.exe" bare="$build/bench/win32/bare_window.exe"
-settings_dir=$(yy_wine_settings_dir)
-mkdir -p "$settings_dir"
-printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
-  iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
+yy_bench_rows
 wineserver -p
-mkfifo "$work/idle"
-wine cmd <"$work/idle" >/dev/null 2>&1 &
-keeper=$!
-exec 3>"$work/idle"
+yy_bench_keep_desktop
 
 # Starts $2, waits for its window named like $1, lets it settle, and writes
 # the resident KiB per mapping of the process to $3 ("KiB<TAB>name").

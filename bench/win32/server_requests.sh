@@ -8,34 +8,18 @@
 #
 #   bash bench/win32/server_requests.sh BUILD_DIR [OTHER.exe ...]   (BUILD_DIR: build-win32)
 set -uo pipefail
-build=$(realpath "$1")
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/wine_env.sh"
-root="$build/wine-requests"
-mkdir -p "$root/home"
-yy_wine_env "$root"
-work=$(mktemp -d)
-cleanup() {
-  exec 3>&- 2>/dev/null
-  wineserver -k 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-yy_wine_display || exit 1
+# A prefix of its own, whose server this benchmark starts with its log on.
+requests="$(realpath "$1")/wine-requests"
+mkdir -p "$requests/home"
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "$1" "$requests"
 [[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
-settings_dir=$(yy_wine_settings_dir)
-mkdir -p "$settings_dir"
-printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
-  iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
+yy_bench_rows
 wineserver -f -p -d1 >"$work/server.log" 2>&1 &
 sleep 0.5
-# The desktop stays up between the programs (see startup.sh).
-mkfifo "$work/idle"
-wine cmd <"$work/idle" >/dev/null 2>&1 &
-exec 3>"$work/idle"
+yy_bench_keep_desktop
 sleep 4
 
 count() {

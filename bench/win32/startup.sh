@@ -7,47 +7,26 @@
 # the medians of the rounds' own ratios, and the size of its executable.
 #
 # The map is seen as the X server reports it (an event, not a poll that
-# would take the processor from the program being timed). A Wine process
-# that waits on a pipe keeps Wine's desktop process running through every
-# round, as a desktop always is on Windows: otherwise a round would pay for
-# starting the desktop or not by chance.
+# would take the processor from the program being timed). Wine's desktop
+# process keeps running through every round (yy_bench_keep_desktop).
 #
 # Further executables of the program (another build, say before a change)
 # join the same rounds, each measured right after the build's own.
 #
 #   bash bench/win32/startup.sh BUILD_DIR [ROUNDS [OTHER.exe ...]]   (BUILD_DIR: build-win32)
 set -uo pipefail
-build=$(realpath "$1") rounds=${2:-10}
+rounds=${2:-10}
 others=()
 for other in "${@:3}"; do others+=("$(realpath "$other")"); done
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/wine_env.sh"
-root="$build/wine"
 # Ahead of other work on the machine (as root): everything started below,
 # the display and the Wine server included, inherits it.
 renice -n -15 -p $$ >/dev/null 2>&1 || true
-yy_wine_env "$root"
-work=$(mktemp -d)
-keeper=
-cleanup() {
-  exec 3>&- 2>/dev/null
-  [[ -n $keeper ]] && wait "$keeper" 2>/dev/null
-  wineserver -k 2>/dev/null
-  yy_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-yy_wine_display || exit 1
+# shellcheck source=bench_common.sh
+source "$(dirname "$0")/bench_common.sh" "$1"
 program="$build/backends/win32/youyou-music.exe" bare="$build/bench/win32/bare_window.exe"
-settings_dir=$(yy_wine_settings_dir)
-mkdir -p "$settings_dir"
-printf '[配置]\r\n透明度=240\r\ncici=4\r\n[列表]\r\n1=C:\\a.mp3\r\n2=C:\\b.mp3\r\n3=C:\\c.mp3\r\n' |
-  iconv -f utf-8 -t gbk >"$settings_dir/播放列表.ylz"
+yy_bench_rows
 wineserver -p  # one warm server for every round
-mkfifo "$work/idle"
-wine cmd <"$work/idle" >/dev/null 2>&1 &
-keeper=$!
-exec 3>"$work/idle"
+yy_bench_keep_desktop
 sleep 2
 
 # On-processor time of all threads of process $1, in nanoseconds.
