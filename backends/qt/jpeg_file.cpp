@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -75,7 +76,7 @@ void ignoreMessage(j_common_ptr) {}
 
 // Everything between setjmp and a jump back is plain data: no destructor is
 // skipped, and the image is only touched through its raw rows.
-bool decodeInto(const Jpeg& lib, const unsigned char* data, unsigned long size, QImage& image) {
+bool decodeInto(const Jpeg& lib, const unsigned char* data, unsigned long size, int rows, QImage& image) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     cinfo.err = lib.std_error(&errors.base);
@@ -101,16 +102,19 @@ bool decodeInto(const Jpeg& lib, const unsigned char* data, unsigned long size, 
     cinfo.out_color_space = JCS_EXT_XRGB;
 #endif
     lib.start_decompress(&cinfo);
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    const JDIMENSION height = std::min(cinfo.output_height, JDIMENSION(std::max(rows, 1)));
+    image = QImage(int(cinfo.output_width), int(height), QImage::Format_RGB32);
     if (image.isNull()) {
         lib.destroy_decompress(&cinfo);
         return false;
     }
-    while (cinfo.output_scanline < cinfo.output_height) {
+    while (cinfo.output_scanline < height) {
         JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
         lib.read_scanlines(&cinfo, &row, 1);
     }
-    lib.finish_decompress(&cinfo);
+    // Rows left unread are simply not decoded: destroying the decompressor
+    // ends it wherever it stands.
+    if (height == cinfo.output_height) lib.finish_decompress(&cinfo);
     lib.destroy_decompress(&cinfo);
     return true;
 }
@@ -122,12 +126,12 @@ bool looksLikeJpeg(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-QImage readJpegFile(std::string_view bytes) {
+QImage readJpegFile(std::string_view bytes, int rows) {
     if (!looksLikeJpeg(bytes)) return {};
     const LoadedJpeg jpeg;
     if (!jpeg.bound) return {};
     QImage image;
-    if (!decodeInto(jpeg.functions, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), image))
+    if (!decodeInto(jpeg.functions, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), rows, image))
         return {};
     return image;
 }

@@ -12,12 +12,16 @@
 
 namespace yy::qt {
 
+inline constexpr int kAllRows = 1 << 30;
+
 // True when `bytes` begin as a JPEG file does.
 bool looksLikeJpeg(std::string_view bytes);
 
 // The picture as opaque RGB32; a null image when it cannot be read or is
 // more than 4,096 pixels wide or high. A file cut short gives the part that
-// was there, the rest filled in grey.
-QImage readJpegFile(std::string_view bytes);
+// was there, the rest filled in grey. With `rows`, only the picture's top
+// `rows` rows are decoded (all of them when it has fewer): the same pixels
+// as the whole picture's there.
+QImage readJpegFile(std::string_view bytes, int rows = kAllRows);
 
 }  // namespace yy::qt

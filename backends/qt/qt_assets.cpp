@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace yy::qt {
@@ -77,9 +78,10 @@ QtAssets::Source QtAssets::source(const std::string& name) const {
 }
 
 namespace {
-// The picture in the form the screen takes without converting it again.
-QImage decode(const std::string& data) {
-    if (looksLikeJpeg(data)) return readJpegFile(data);
+// The picture in the form the screen takes without converting it again; of
+// a JPEG picture only the top `rows` device rows.
+QImage decode(const std::string& data, int rows = kAllRows) {
+    if (looksLikeJpeg(data)) return readJpegFile(data, rows);
     QImage image;
     if (data.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size())))
         return {};
@@ -88,12 +90,16 @@ QImage decode(const std::string& data) {
 }
 
 // A picture drawn at `drawnAt` device pixels per window pixel, for a screen
-// with `screen` of them. Between 1 and 2 (a ratio of 1.5) the large drawing
-// is scaled down once here, so that painting is a plain copy and stays sharp.
-QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen) {
-    QImage image = decode(data);
+// with `screen` of them, down to window row `rows` at least. Between 1 and 2
+// (a ratio of 1.5) the large drawing is scaled down once here, so that
+// painting is a plain copy and stays sharp; it is scaled whole, as the
+// smoothing at an edge of its own would show.
+QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen, int rows) {
+    const bool scaled = drawnAt != 1 && screen > 1 && screen < drawnAt;
+    const int deviceRows = scaled || rows >= kAllRows / 2 ? kAllRows : int(std::ceil(rows * drawnAt));
+    QImage image = decode(data, deviceRows);
     if (image.isNull() || drawnAt == 1) return image;
-    if (screen > 1 && screen < drawnAt) {
+    if (scaled) {
         const QSize size(std::max(1, qRound(image.width() / drawnAt * screen)),
                          std::max(1, qRound(image.height() / drawnAt * screen)));
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -104,14 +110,18 @@ QImage decodeFor(const std::string& data, qreal drawnAt, qreal screen) {
 }
 }  // namespace
 
-const QPixmap& QtAssets::pixmap(const std::string& name) const {
-    auto it = pixmaps_.find(name);
-    if (it != pixmaps_.end()) return it->second;
+const QPixmap& QtAssets::pixmap(const std::string& name, int rows) const {
+    Picture& picture = pixmaps_[name];
+    if (picture.rows >= rows) return picture.pixmap;
     const Source from = source(name);
-    QImage image = decodeFor(from.data, from.drawnAt, pixelRatio());
+    QImage image = decodeFor(from.data, from.drawnAt, pixelRatio(), rows);
     // A damaged large drawing: the plain picture still shows.
-    if (image.isNull() && from.drawnAt != 1) image = decode(bytes(name));
-    return pixmaps_.emplace(name, QPixmap::fromImage(std::move(image))).first->second;
+    if (image.isNull() && from.drawnAt != 1) image = decode(bytes(name), rows);
+    // Fewer rows than asked for are all the picture has.
+    const qreal shownRows = image.height() / image.devicePixelRatio();
+    picture.rows = image.isNull() || shownRows < rows ? kAllRows : int(shownRows);
+    picture.pixmap = QPixmap::fromImage(std::move(image));
+    return picture.pixmap;
 }
 
 }  // namespace yy::qt

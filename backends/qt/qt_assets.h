@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/qt/jpeg_file.h"
 #include "platform/services.h"
 
 namespace yy::qt {
@@ -29,14 +30,17 @@ public:
     // Where the file is, or an empty path.
     std::filesystem::path locate(const std::string& name) const;
     // The decoded picture for the screen (cached); a null pixmap when
-    // missing or damaged.
+    // missing or damaged. With `rows`, only the picture's rows down to that
+    // window row need be there (all of them where it has no more): a window
+    // shows no more of its skin than its height, and a taller window asks
+    // again.
     // Decoded when first asked for, on the user-interface thread: decoding
     // the skin on a helper thread while the window was set up saved nothing
     // measurable (bench/qt/startup_rss.sh, two interleaved runs of 50 and
     // 100 rounds on 2 busy cores, load 6 to 15: starting without it was
     // 1.9 to 6 ms faster in the median of per-round differences, memory
     // the same).
-    const QPixmap& pixmap(const std::string& name) const;
+    const QPixmap& pixmap(const std::string& name, int rows = kAllRows) const;
 
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
 
@@ -56,7 +60,11 @@ private:
 
     std::vector<std::filesystem::path> folders_;
     mutable qreal ratio_ = 0;  // 0: not asked yet
-    mutable std::map<std::string, QPixmap> pixmaps_;
+    struct Picture {
+        QPixmap pixmap;
+        int rows = -1;  // window rows decoded, kAllRows when all; -1: none yet
+    };
+    mutable std::map<std::string, Picture> pixmaps_;
 };
 
 }  // namespace yy::qt

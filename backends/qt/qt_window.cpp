@@ -212,7 +212,9 @@ void QtWindow::paintFace(QPainter& p, const QRegion& region) const {
     }
 }
 
-const QPixmap& QtWindow::skin() const { return system_.assets().pixmap(spec().skin); }
+// As far down as the window reaches: the rest of a skin taller than the
+// window (the folded-away panel, say) is decoded once the window grows.
+const QPixmap& QtWindow::skin() const { return system_.assets().pixmap(spec().skin, height_); }
 
 int QtWindow::left() const { return form_->x(); }
 int QtWindow::top() const { return form_->y(); }

@@ -69,7 +69,8 @@ public:
     QWidget* widget() const;
     QtWindow* owner() const { return owner_; }
     QtWindowSystem& system() const { return system_; }
-    // The background picture (null when missing).
+    // The background picture (null when missing), decoded down to the
+    // window's bottom at least.
     const QPixmap& skin() const;
     // Paints the window's face (the skin tiled from the corner) in `region`
     // of the window.

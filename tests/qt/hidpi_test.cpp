@@ -78,7 +78,9 @@ TEST_F(HiDpiTest, SkinIsPaintedOneToOneFromTheDrawingForTheScreen) {
     const QPixmap shot = w.widget()->grab();
     EXPECT_EQ(shot.devicePixelRatio(), ratio());
     ASSERT_EQ(shot.size(), device({240, 400}));  // 480 x 800 at a ratio of 2
-    EXPECT_EQ(w.skin().deviceIndependentSize(), QSizeF(240, 720));
+    // Decoded as far down as the window shows it, but for a drawing scaled
+    // for the screen (a ratio of 1.5), which is scaled whole.
+    EXPECT_EQ(w.skin().deviceIndependentSize(), QSizeF(240, ratio() > 1 && ratio() < 2 ? 720 : 400));
 
     const QImage seen = shot.toImage().convertToFormat(QImage::Format_RGB32);
     const QImage want = expectedSkin({240, 400});
@@ -92,6 +94,18 @@ TEST_F(HiDpiTest, SkinIsPaintedOneToOneFromTheDrawingForTheScreen) {
         const QRect glyphs(QPoint(0, 0), device({240, 80}));
         EXPECT_GT(detail(seen, glyphs), 1.15 * detail(plain, glyphs)) << detail(seen, glyphs) << " " << detail(plain, glyphs);
     }
+}
+
+// A window that grows (the panel folding out) shows the skin further down,
+// though only the rows it showed were decoded before.
+TEST_F(HiDpiTest, AWindowThatGrowsShowsTheSkinFurtherDown) {
+    QtWindow& w = open(mainSkinForm());
+    w.widget()->grab();  // painted at its first height
+    w.setHeight(504);
+    const QImage seen = w.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(seen.size(), device({240, 504}));
+    EXPECT_LE(largestDifference(seen, expectedSkin({240, 504}), seen.rect()), 1);
+    EXPECT_EQ(w.skin().deviceIndependentSize(), QSizeF(240, ratio() > 1 && ratio() < 2 ? 720 : 504));
 }
 
 TEST_F(HiDpiTest, SliderTrackShowsTheSkinBeneathItAndClicksLandInWindowPixels) {

@@ -51,6 +51,19 @@ TEST(JpegFile, ReadsTheSkinAndGreyPicturesAsTheToolkitDoes) {
     expectSamePixels(encoded(grey));
 }
 
+TEST(JpegFile, TheTopRowsAloneAreTheWholePicturesTopRows) {
+    test::testApp();
+    const std::string skin = test::assetBytes("main-skin.jpg");
+    const QImage whole = readJpegFile(skin);
+    ASSERT_EQ(whole.size(), QSize(240, 720));
+    for (const auto& [asked, got] : {std::pair{1, 1}, {400, 400}, {504, 504}, {720, 720}, {5000, 720}}) {
+        SCOPED_TRACE(asked);
+        const QImage top = readJpegFile(skin, asked);
+        ASSERT_EQ(top.size(), QSize(240, got));
+        EXPECT_EQ(top, whole.copy(0, 0, 240, got));
+    }
+}
+
 TEST(JpegFile, DamagedFilesGiveNothingOrWhatWasThere) {
     test::testApp();
     const std::string skin = test::assetBytes("main-skin.jpg");
