@@ -15,7 +15,13 @@
 #include "backends/qt/qt_services.h"
 #include "mixer/alsa_mixer_api.h"
 
-int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+int run(int argc, char** argv) {
     // First, so that a crash anywhere after, the toolkit's start included,
     // leaves its reason in the crash log.
     yy::qt::installCrashLog();
@@ -56,4 +62,24 @@ int main(int argc, char** argv) {
     platform.instances = &instances;
     platform.startRequest = request;
     return yy::RunProgram(platform);
+}
+
+// In a build with the address sanitizer, leaks are looked for once the
+// program's own objects are gone and while the toolkit's threads still run,
+// in place of the check at exit: Qt ends its D-Bus thread from a global
+// destructor as the process exits, and that thread lets go of its data in
+// its own exit handlers, after it has been joined, which the check at exit
+// can come before.
+void checkForLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = run(argc, argv);
+    checkForLeaks();
+    return code;
 }
