@@ -181,66 +181,64 @@ Text cardName(const std::string& device) {
 }  // namespace
 
 struct AlsaMixerApi::Impl {
-    // One open handle: the simple mixer its values are read and written
-    // through, and, when it was opened with a window, a second one whose
-    // events become that window's messages. Values are read from the first
-    // after taking in its pending events (the simple mixer keeps the values
-    // it last heard of), so reading never swallows a message.
-    struct Open {
-        Mixer values;
-        Mixer watched;
-        std::uintptr_t window = 0;
+    // The mixer whose events become messages, with what it heard while
+    // they were read.
+    struct Watched {
+        Mixer mixer;
         std::vector<EventLoop::WatchId> watches;
-        std::vector<MixerMessage> heard;  // while the watched mixer's events are read
-
-        Open() = default;
-        Open(const Open&) = delete;
-        Open& operator=(const Open&) = delete;
-        ~Open() { forgetWatched(); }
-        // Closing a mixer reports its elements removed: nobody listens any
-        // more by then.
-        void forgetWatched() {
-            if (!watched) return;
-            alsa().snd_mixer_set_callback(watched.get(), nullptr);
-            for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(watched.get()); e; e = alsa().snd_mixer_elem_next(e))
-                alsa().snd_mixer_elem_set_callback(e, nullptr);
-            watched.reset();
-        }
+        std::vector<MixerMessage> heard;
     };
 
+    // Every handle shares the device's two simple mixers: one that values
+    // are read and written through, and, while a handle opened with a
+    // window is open, one whose events become messages, one per change and
+    // per such handle. Values are read from the first after taking in its
+    // pending events (the simple mixer keeps the values it last heard of),
+    // so reading never swallows a message. A sound server serves each
+    // mixer on a connection (and a thread) of its own: two, however many
+    // handles are open.
     EventLoop& events;
     std::string device;
-    std::map<MixerHandle, Open> open;
+    std::map<MixerHandle, std::uintptr_t> open;  // each handle's window, 0 for none
+    Mixer values;
+    Watched watched;
     std::map<std::uintptr_t, MixerListener> listeners;
     MixerHandle nextHandle = 1;
 
     Impl(EventLoop& e, std::string d) : events(e), device(std::move(d)) {}
+    ~Impl() { unwatch(); }
 
-    Open* find(MixerHandle h) {
-        auto it = open.find(h);
-        return it == open.end() ? nullptr : &it->second;
+    bool isOpen(MixerHandle h) const { return open.count(h) != 0; }
+    bool anyWindow() const {
+        return std::any_of(open.begin(), open.end(), [](const auto& entry) { return entry.second != 0; });
     }
 
     // The mixer a call names, up to date; null when the handle is unknown.
+    // While the device is away the old mixer stays, and the call fails.
     snd_mixer_t* current(MixerHandle h) {
-        Open* o = find(h);
-        if (!o) return nullptr;
-        if (alsa().snd_mixer_handle_events(o->values.get()) < 0) reconnect(h, *o);
-        return o->values.get();
+        if (!isOpen(h)) return nullptr;
+        upToDate();
+        return values.get();
+    }
+
+    // Takes in the values mixer's pending events; false when the device has
+    // gone away and is not back (the old mixer stays, and calls fail).
+    bool upToDate() {
+        return alsa().snd_mixer_handle_events(values.get()) >= 0 || reconnect();
     }
 
     // The device went away, and may be back: a sound server that was
-    // restarted answers only a new connection. The handle's mixer is opened
-    // afresh (while the device is still away the old one stays, and the
-    // call fails as before), and watched again when it was.
-    void reconnect(MixerHandle h, Open& o) {
+    // restarted answers only a new connection. The mixers are opened
+    // afresh, the watched one when a handle has a window.
+    bool reconnect() {
         Mixer fresh = openMixer(device);
-        if (!fresh) return;
-        o.values = std::move(fresh);
-        if (o.window == 0) return;
-        stopWatching(o);
-        o.forgetWatched();
-        watch(h, o);
+        if (!fresh) return false;
+        values = std::move(fresh);
+        if (anyWindow()) {
+            unwatch();
+            watch();
+        }
+        return true;
     }
 
     // The element and side a value call names, or the result that refuses
@@ -273,79 +271,95 @@ struct AlsaMixerApi::Impl {
         return nextHandle++;
     }
 
-    void stopWatching(Open& o) {
-        for (EventLoop::WatchId id : o.watches) events.unwatch(id);
-        o.watches.clear();
+    // Stops reading the device's events, and closes the watched mixer.
+    void unwatch() {
+        for (EventLoop::WatchId id : watched.watches) events.unwatch(id);
+        watched.watches.clear();
+        if (!watched.mixer) return;
+        // Closing a mixer reports its elements removed: nobody listens any
+        // more by then.
+        snd_mixer_t* mixer = watched.mixer.get();
+        alsa().snd_mixer_set_callback(mixer, nullptr);
+        for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e))
+            alsa().snd_mixer_elem_set_callback(e, nullptr);
+        watched.mixer.reset();
     }
 
     static int elementEvent(snd_mixer_elem_t* element, unsigned mask) {
-        auto* o = static_cast<Open*>(alsa().snd_mixer_elem_get_callback_private(element));
+        auto* w = static_cast<Watched*>(alsa().snd_mixer_elem_get_callback_private(element));
         if (mask == SND_CTL_EVENT_MASK_REMOVE || (mask & (SND_CTL_EVENT_MASK_ADD | SND_CTL_EVENT_MASK_INFO)))
-            o->heard.push_back(MixerMessage::lineChange);
+            w->heard.push_back(MixerMessage::lineChange);
         else if (mask & SND_CTL_EVENT_MASK_VALUE)
-            o->heard.push_back(MixerMessage::controlChange);
+            w->heard.push_back(MixerMessage::controlChange);
         return 0;
     }
 
     static int mixerEvent(snd_mixer_t* mixer, unsigned mask, snd_mixer_elem_t* element) {
-        auto* o = static_cast<Open*>(alsa().snd_mixer_get_callback_private(mixer));
+        auto* w = static_cast<Watched*>(alsa().snd_mixer_get_callback_private(mixer));
         if (mask & SND_CTL_EVENT_MASK_ADD) {
-            listenTo(element, o);
-            o->heard.push_back(MixerMessage::lineChange);
+            listenTo(element, w);
+            w->heard.push_back(MixerMessage::lineChange);
         }
         return 0;
     }
 
-    static void listenTo(snd_mixer_elem_t* element, Open* o) {
+    static void listenTo(snd_mixer_elem_t* element, Watched* w) {
         alsa().snd_mixer_elem_set_callback(element, elementEvent);
-        alsa().snd_mixer_elem_set_callback_private(element, o);
+        alsa().snd_mixer_elem_set_callback_private(element, w);
     }
 
-    void watch(MixerHandle h, Open& o) {
-        o.watched = openMixer(device);
-        if (!o.watched) return;
-        snd_mixer_t* mixer = o.watched.get();
+    // Opens the watched mixer, unless it is open, and reads its events as
+    // they come.
+    void watch() {
+        if (watched.mixer) return;
+        watched.mixer = openMixer(device);
+        if (!watched.mixer) return;
+        snd_mixer_t* mixer = watched.mixer.get();
         alsa().snd_mixer_set_callback(mixer, mixerEvent);
-        alsa().snd_mixer_set_callback_private(mixer, &o);
-        for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e)) listenTo(e, &o);
+        alsa().snd_mixer_set_callback_private(mixer, &watched);
+        for (snd_mixer_elem_t* e = alsa().snd_mixer_first_elem(mixer); e; e = alsa().snd_mixer_elem_next(e))
+            listenTo(e, &watched);
         const int count = alsa().snd_mixer_poll_descriptors_count(mixer);
         std::vector<pollfd> fds(count > 0 ? count : 0);
         const int filled = fds.empty() ? 0 : alsa().snd_mixer_poll_descriptors(mixer, fds.data(), fds.size());
-        for (int i = 0; i < filled; ++i)
-            o.watches.push_back(events.watchReadable(fds[i].fd, [this, h] { service(h); }));
+        for (int i = 0; i < filled; ++i) watched.watches.push_back(events.watchReadable(fds[i].fd, [this] { service(); }));
     }
 
-    // Takes in the watched mixer's events and posts one message for each.
-    void service(MixerHandle h) {
-        Open* o = find(h);
-        if (!o || !o->watched) return;
-        const std::uintptr_t window = o->window;
-        o->heard.clear();
-        if (alsa().snd_mixer_handle_events(o->watched.get()) < 0) {
+    // Takes in the watched mixer's events and posts each of them to every
+    // handle opened with a window.
+    void service() {
+        if (!watched.mixer) return;
+        watched.heard.clear();
+        if (alsa().snd_mixer_handle_events(watched.mixer.get()) < 0) {
             // The device went away: stop listening rather than spin on a
-            // descriptor that stays readable, and say the line changed.
-            stopWatching(*o);
-            o->heard.push_back(MixerMessage::lineChange);
+            // descriptor that stays readable, and say the line changed. The
+            // next handle opened with a window, or the device's return,
+            // watches afresh.
+            unwatch();
+            watched.heard.push_back(MixerMessage::lineChange);
         }
-        const std::vector<MixerMessage> messages = std::move(o->heard);
-        o->heard.clear();
-        // A listener may close this handle or replace itself: look it up
-        // afresh for every message and call a copy.
-        for (MixerMessage m : messages) {
-            auto it = listeners.find(window);
-            if (it == listeners.end()) continue;
-            MixerListener listener = it->second;
-            listener(m, h);
-        }
+        const std::vector<MixerMessage> messages = std::move(watched.heard);
+        watched.heard.clear();
+        std::vector<std::pair<MixerHandle, std::uintptr_t>> receivers;
+        for (const auto& [handle, window] : open)
+            if (window != 0) receivers.emplace_back(handle, window);
+        // A listener may close handles or replace itself: both are looked
+        // up afresh for every message, and a copy of the listener is called.
+        for (MixerMessage m : messages)
+            for (const auto& [handle, window] : receivers) {
+                if (!isOpen(handle)) continue;
+                auto it = listeners.find(window);
+                if (it == listeners.end()) continue;
+                MixerListener listener = it->second;
+                listener(m, handle);
+            }
     }
 };
 
 AlsaMixerApi::AlsaMixerApi(EventLoop& events, std::string device)
     : impl_(std::make_unique<Impl>(events, std::move(device))) {}
 
-AlsaMixerApi::~AlsaMixerApi() {
-    for (auto& [handle, o] : impl_->open) impl_->stopWatching(o);
-}
+AlsaMixerApi::~AlsaMixerApi() = default;
 
 long AlsaMixerApi::toElement(std::int32_t value, long min, long max) {
     if (max <= min || value <= 0) return min;
@@ -365,23 +379,24 @@ std::int32_t AlsaMixerApi::fromElement(long raw, long min, long max) {
 MixerResult AlsaMixerApi::open(MixerHandle& handle, std::uint32_t deviceId, std::uintptr_t window) {
     handle = 0;
     if (deviceId != 0) return mixer_result::badDeviceId;
-    Mixer mixer = openMixer(impl_->device);
-    if (!mixer) return mixer_result::badDeviceId;
-
+    // A device that has gone away opens no handle, with or without the
+    // handles already open.
+    if (!impl_->values)
+        impl_->values = openMixer(impl_->device);
+    else if (!impl_->upToDate())
+        return mixer_result::badDeviceId;
+    if (!impl_->values) return mixer_result::badDeviceId;
     const MixerHandle h = impl_->newHandle();
-    Impl::Open& o = impl_->open[h];  // its place stays put: callbacks point at it
-    o.values = std::move(mixer);
-    o.window = window;
-    if (window != 0) impl_->watch(h, o);
+    impl_->open.emplace(h, window);
+    if (window != 0) impl_->watch();
     handle = h;
     return mixer_result::ok;
 }
 
 MixerResult AlsaMixerApi::close(MixerHandle handle) {
-    auto it = impl_->open.find(handle);
-    if (it == impl_->open.end()) return mixer_result::invalidHandle;
-    impl_->stopWatching(it->second);
-    impl_->open.erase(it);
+    if (impl_->open.erase(handle) == 0) return mixer_result::invalidHandle;
+    if (!impl_->anyWindow()) impl_->unwatch();
+    if (impl_->open.empty()) impl_->values.reset();
     return mixer_result::ok;
 }
 
@@ -496,7 +511,7 @@ std::uint32_t AlsaMixerApi::deviceCount() {
 }
 
 MixerResult AlsaMixerApi::deviceOf(MixerHandle handle, std::uint32_t& deviceId) {
-    if (!impl_->find(handle)) return mixer_result::invalidHandle;
+    if (!impl_->isOpen(handle)) return mixer_result::invalidHandle;
     deviceId = 0;
     return mixer_result::ok;
 }

@@ -12,11 +12,15 @@
 // 0..255) with rounding to the nearest step; values above 65535 act as
 // 65535 and values below 0 as 0.
 //
-// Notifications: a handle opened with a window watches the device's poll
-// descriptors through the EventLoop; when they are readable the events are
-// read and each change of an element becomes one message to the window's
-// listener, on the user-interface thread. The EventLoop must outlive this
-// object.
+// Notifications: while a handle opened with a window is open, the device's
+// poll descriptors are watched through the EventLoop; when they are readable
+// the events are read and each change of an element becomes one message per
+// such handle to its window's listener, on the user-interface thread. The
+// EventLoop must outlive this object.
+//
+// The handles share the device: one mixer for the values and one for the
+// notifications, each of them one connection to a sound server, however
+// many handles are open (MixerVolume opens two).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <regex>
 #include <vector>
@@ -210,6 +211,48 @@ TEST_F(AlsaMixerTest, HandlesWithAWindowAreWatchedUntilClosed) {
 
     volume.close(0);
     EXPECT_EQ(loop.watchCount(), 0u);
+}
+
+// However many handles are open, the device is watched once (a sound
+// server serves each mixer on a connection and a thread of its own); each
+// handle opened with the window still hears every change, until the last
+// of them closes.
+TEST_F(AlsaMixerTest, HandlesShareOneWatchAndEachHearsEveryChange) {
+    AlsaMixerApi api(loop, "yyfake");
+    std::map<MixerHandle, int> heard;
+    api.hookWindow(kWindow, [&](MixerMessage m, MixerHandle h) { heard[h] += m == MixerMessage::controlChange; });
+    auto changeElsewhere = [&](const char* level) {
+        heard.clear();
+        amixer("yyfake", std::string("sset PCM ") + level);
+        EXPECT_TRUE(loop.runOnce(500));
+        loop.drain();
+    };
+    MixerHandle a = 0, b = 0, quiet = 0;
+    ASSERT_EQ(api.open(a, 0, kWindow), mixer_result::ok);
+    const std::size_t oneWatch = loop.watchCount();
+    ASSERT_GT(oneWatch, 0u);
+    ASSERT_EQ(api.open(b, 0, kWindow), mixer_result::ok);
+    ASSERT_EQ(api.open(quiet, 0, 0), mixer_result::ok);
+    EXPECT_EQ(loop.watchCount(), oneWatch);
+
+    changeElsewhere("10%");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_GT(heard[a], 0);
+    EXPECT_EQ(heard[a], heard[b]);
+
+    EXPECT_EQ(api.close(a), mixer_result::ok);
+    changeElsewhere("20%");
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_GT(heard[b], 0);
+    EXPECT_EQ(api.close(b), mixer_result::ok);
+    EXPECT_EQ(loop.watchCount(), 0u);
+
+    // The handle without a window reads on, and a new one opens.
+    MixerLine line;
+    EXPECT_EQ(api.lineByComponentType(quiet, kWaveOutLine, line), mixer_result::ok);
+    ASSERT_EQ(api.open(a, 0, 0), mixer_result::ok);
+    EXPECT_EQ(api.close(quiet), mixer_result::ok);
+    EXPECT_EQ(api.close(a), mixer_result::ok);
 }
 
 struct Choice {
